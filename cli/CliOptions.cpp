@@ -1,0 +1,227 @@
+#include "CliOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace {
+
+// Bytes that are not UTF-8 become U+FFFD, which plays nothing, so no key is lost or invented.
+std::u16string fromUtf8(const std::string& text)
+{
+    std::u16string result;
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        uint32_t code = length == 1 ? byte : length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
+        bool valid = length > 0 && i + static_cast<size_t>(length) <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && code >= kSmallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (!valid) {
+            result += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000) {
+            result += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            result += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            result += static_cast<char16_t>(code);
+        }
+        i += static_cast<size_t>(length);
+    }
+    return result;
+}
+
+template <typename T>
+bool parseNumber(const std::string& text, T& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+std::optional<double> parseReal(const std::string& text, double low, double high)
+{
+    double value = 0;
+    if (!parseNumber(text, value) || !std::isfinite(value) || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> parseInteger(const std::string& text, int low, int high)
+{
+    int value = 0;
+    if (!parseNumber(text, value) || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::string trimmed(double value)
+{
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+std::string CliOptions::usage()
+{
+    return "Usage: sonaro-cli [options] dtmf KEYS\n"
+           "       sonaro-cli [options] zvei CODE [--twice]\n"
+           "       sonaro-cli [options] tone FREQUENCY [--seconds S]\n"
+           "\n"
+           "Plays a DTMF dial string key by key, a ZVEI-1 five-tone code once or twice,\n"
+           "or a single call tone such as 1750 Hz, through the sound device.\n"
+           "The stored settings apply; these options override them for this run only:\n"
+           "  --samplerate N    synthesis sample rate in Hz (1 to 1000000)\n"
+           "  --gain G          linear gain (0 to 10; above 0.5 the peaks are limited)\n"
+           "  --dtmf-step S     length of each DTMF tone in seconds\n"
+           "  --zvei-step S     length of each ZVEI tone in seconds\n"
+           "  --zvei-pause S    pause after each pass of a ZVEI code, in seconds\n"
+           "  --twice           play the ZVEI code twice\n"
+           "  --seconds S       how long the tone sounds (default 1)\n"
+           "  --output FILE.wav record to a WAV file instead of the sound device\n"
+           "  --help            show this help\n"
+           "  --version         show the version\n";
+}
+
+std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& arguments, std::string& error)
+{
+    CliOptions options;
+    std::vector<std::string> words;
+    bool sawSeconds = false;
+    constexpr double kMaxSeconds = 3600;
+
+    const auto real = [&error](const std::string& name, const std::string& text, double low, double high,
+                               const std::string& expected) -> std::optional<double> {
+        std::optional<double> value = parseReal(text, low, high);
+        if (!value)
+            error = name + " needs " + expected + ", not '" + text + "'";
+        return value;
+    };
+    const auto step = [&real](const std::string& name, const std::string& text, std::optional<float>& target) {
+        if (auto value = real(name, text, 0.001, kMaxSeconds, "seconds from 0.001 to " + trimmed(kMaxSeconds)))
+            target = static_cast<float>(*value);
+        return target.has_value();
+    };
+
+    using Setter = std::function<bool(const std::string&)>;
+    const std::map<std::string, Setter> valued = {
+        {"--output", [&](const std::string& text) {
+             options.outputPath = text;
+             if (text.empty())
+                 error = "--output needs a file name";
+             return !text.empty();
+         }},
+        {"--samplerate", [&](const std::string& text) {
+             options.samplerate = parseInteger(text, 1, 1000000);
+             if (!options.samplerate)
+                 error = "--samplerate needs a whole number of Hz from 1 to 1000000, not '" + text + "'";
+             return options.samplerate.has_value();
+         }},
+        {"--gain", [&](const std::string& text) {
+             if (auto value = real("--gain", text, 0, 10, "a number from 0 to 10"))
+                 options.gain = static_cast<float>(*value);
+             return options.gain.has_value();
+         }},
+        {"--dtmf-step", [&](const std::string& text) { return step("--dtmf-step", text, options.dtmfStep); }},
+        {"--zvei-step", [&](const std::string& text) { return step("--zvei-step", text, options.zveiStep); }},
+        {"--zvei-pause", [&](const std::string& text) {
+             if (auto value = real("--zvei-pause", text, 0, kMaxSeconds, "seconds from 0 to " + trimmed(kMaxSeconds)))
+                 options.zveiPause = static_cast<float>(*value);
+             return options.zveiPause.has_value();
+         }},
+        {"--seconds", [&](const std::string& text) {
+             sawSeconds = true;
+             if (auto value = real("--seconds", text, 0.001, kMaxSeconds, "seconds from 0.001 to " + trimmed(kMaxSeconds)))
+                 options.seconds = *value;
+             return error.empty();
+         }},
+    };
+
+    bool help = false;
+    bool version = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            help = true;
+        } else if (argument == "--version") {
+            version = true;
+        } else if (argument == "--twice") {
+            options.twice = true;
+        } else if (argument.rfind("--", 0) == 0 && argument.size() > 2) {
+            const size_t equals = argument.find('=');
+            const std::string name = argument.substr(0, equals);
+            const auto found = valued.find(name);
+            if (found == valued.end()) {
+                error = "unknown option '" + name + "'";
+                return std::nullopt;
+            }
+            std::string value;
+            if (equals != std::string::npos) {
+                value = argument.substr(equals + 1);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                error = name + " needs a value";
+                return std::nullopt;
+            }
+            if (!found->second(value))
+                return std::nullopt;
+        } else {
+            words.push_back(argument);
+        }
+    }
+    if (help || version) {
+        options.command = help ? Command::Help : Command::Version;
+        return options;
+    }
+
+    if (words.empty()) {
+        error = "say what to play: dtmf KEYS, zvei CODE or tone FREQUENCY";
+        return std::nullopt;
+    }
+    const std::string& command = words[0];
+    if (command != "dtmf" && command != "zvei" && command != "tone") {
+        error = "unknown command '" + command + "'; the commands are dtmf, zvei and tone";
+        return std::nullopt;
+    }
+    if (words.size() != 2) {
+        error = words.size() < 2 ? command + " needs what to play" : "too many arguments after " + command + " " + words[1];
+        return std::nullopt;
+    }
+    if (command == "dtmf") {
+        options.command = Command::Dtmf;
+        options.keys = fromUtf8(words[1]);
+    } else if (command == "zvei") {
+        options.command = Command::Zvei;
+        options.keys = fromUtf8(words[1]);
+    } else {
+        options.command = Command::Tone;
+        const std::optional<int> frequency = parseInteger(words[1], 1, 20000);
+        if (!frequency) {
+            error = "tone needs a whole number of Hz from 1 to 20000, not '" + words[1] + "'";
+            return std::nullopt;
+        }
+        options.frequency = *frequency;
+    }
+    if (options.twice && options.command != Command::Zvei) {
+        error = "--twice goes with zvei only";
+        return std::nullopt;
+    }
+    if (sawSeconds && options.command != Command::Tone) {
+        error = "--seconds goes with tone only";
+        return std::nullopt;
+    }
+    return options;
+}

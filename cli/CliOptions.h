@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the command line asked for, checked. Overrides apply to this run only.
+struct CliOptions {
+    enum class Command { Dtmf, Zvei, Tone, Help, Version };
+
+    Command command = Command::Help;
+    std::u16string keys;  // dtmf keys or zvei code
+    bool twice = false;   // zvei
+    int frequency = 0;    // tone, Hz
+    double seconds = 1.0; // tone
+    std::string outputPath;
+    std::optional<int> samplerate;
+    std::optional<float> gain;
+    std::optional<float> dtmfStep;
+    std::optional<float> zveiStep;
+    std::optional<float> zveiPause;
+
+    // On a usage error returns nullopt and sets error to one line that says what is wrong.
+    static std::optional<CliOptions> parse(const std::vector<std::string>& arguments, std::string& error);
+    static std::string usage();
+};

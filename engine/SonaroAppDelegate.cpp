@@ -1,0 +1,310 @@
+#include "SonaroAppDelegate.h"
+
+#include "AVBufferPlayer.h"
+#include "DtmfTable.h"
+#include "Log.h"
+#include "StoredSettings.h"
+#include "Threads.h"
+#include "ToneSynthesis.h"
+#include "UserDefaults.h"
+#include "WavImage.h"
+#include "ZveiTable.h"
+
+#include <cmath>
+#include <limits>
+#include <new>
+#include <vector>
+
+namespace {
+
+// The key character as log text. A lone surrogate half has no text of its own.
+std::string keyText(char16_t key)
+{
+    const uint32_t code = (key >= 0xD800 && key <= 0xDFFF) ? 0xFFFD : key;
+    std::string text;
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return text;
+}
+
+void logKey(char16_t key)
+{
+    Log::line("DEBUG: now playing key char: %s", keyText(key).c_str());
+}
+
+template <typename T>
+T storedOrDefault(T stored, const StoredSetting<T>& setting)
+{
+    // 0 means "not set"; a value that is not a finite number cannot be meant either.
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(stored))
+            return setting.defaultValue;
+    }
+    return stored != 0 ? stored : setting.defaultValue;
+}
+
+} // namespace
+
+SonaroAppDelegate::SonaroAppDelegate()
+    : lastToneEnd_(-std::numeric_limits<double>::infinity())
+{
+}
+
+SonaroAppDelegate::~SonaroAppDelegate() = default;
+
+std::shared_ptr<SonaroAppDelegate> SonaroAppDelegate::create()
+{
+    return std::shared_ptr<SonaroAppDelegate>(new SonaroAppDelegate());
+}
+
+bool SonaroAppDelegate::applicationDidFinishLaunchingWithOptions()
+{
+    setDefaults(&UserDefaults::standardUserDefaults());
+    return true;
+}
+
+void SonaroAppDelegate::applicationDidBecomeActive()
+{
+    const UserDefaults& store = defaults() ? *defaults() : UserDefaults::standardUserDefaults();
+
+    setSamplerate(storedOrDefault(store.integerForKey(StoredSettings::samplerate.key), StoredSettings::samplerate));
+    Log::line(StoredSettings::samplerate.logFormat, samplerate());
+
+    const auto loadFloat = [&store](const StoredSetting<float>& setting) {
+        return storedOrDefault(store.floatForKey(setting.key), setting);
+    };
+    setGainVal(loadFloat(StoredSettings::gain));
+    Log::line(StoredSettings::gain.logFormat, static_cast<double>(gainVal()));
+    setDtmfTonePauseInterval(loadFloat(StoredSettings::dtmfTonePause));
+    Log::line(StoredSettings::dtmfTonePause.logFormat, static_cast<double>(dtmfTonePauseInterval()));
+    setZveiTonePauseInterval(loadFloat(StoredSettings::zveiTonePause));
+    Log::line(StoredSettings::zveiTonePause.logFormat, static_cast<double>(zveiTonePauseInterval()));
+    setZveiRepeatPauseInterval(loadFloat(StoredSettings::zveiRepeatPause));
+    Log::line(StoredSettings::zveiRepeatPause.logFormat, static_cast<double>(zveiRepeatPauseInterval()));
+}
+
+std::u16string SonaroAppDelegate::dtmfToneKeys() const
+{
+    std::lock_guard guard(stringsLock_);
+    return dtmfToneKeys_;
+}
+
+void SonaroAppDelegate::setDtmfToneKeys(std::u16string keys)
+{
+    std::lock_guard guard(stringsLock_);
+    dtmfToneKeys_ = std::move(keys);
+}
+
+std::u16string SonaroAppDelegate::zveiToneKeys() const
+{
+    std::lock_guard guard(stringsLock_);
+    return zveiToneKeys_;
+}
+
+void SonaroAppDelegate::setZveiToneKeys(std::u16string keys)
+{
+    std::lock_guard guard(stringsLock_);
+    zveiToneKeys_ = std::move(keys);
+}
+
+std::u16string SonaroAppDelegate::lastZveiString() const
+{
+    std::lock_guard guard(stringsLock_);
+    return lastZveiString_;
+}
+
+void SonaroAppDelegate::setLastZveiString(std::u16string text)
+{
+    std::lock_guard guard(stringsLock_);
+    lastZveiString_ = std::move(text);
+}
+
+// Synthesis and player creation, outside the engine lock: a stop never waits for them.
+std::unique_ptr<AVBufferPlayer> SonaroAppDelegate::makeTone(int32_t freq1, int32_t freq2, bool dual) const
+{
+    const int32_t frames = samplerate();
+    const float gain = gainVal();
+    std::vector<float> samples;
+    // A size the WAV format cannot hold is refused by the player before any synthesis.
+    if (frames > 0 && WavImage::sizeForFrames(frames)) {
+        try {
+            samples.resize(static_cast<size_t>(frames));
+        } catch (const std::bad_alloc&) {
+            Log::line("Error allocating %llu bytes", static_cast<unsigned long long>(frames) * sizeof(float));
+            return nullptr;
+        }
+        if (dual)
+            ToneSynthesis::dualTone(samples.data(), frames, freq1, freq2, gain);
+        else
+            ToneSynthesis::singleTone(samples.data(), frames, freq1, gain);
+    }
+    return AVBufferPlayer::initWithBuffer(samples.data(), frames);
+}
+
+void SonaroAppDelegate::startTone(std::unique_ptr<AVBufferPlayer> tone)
+{
+    std::unique_ptr<AVBufferPlayer> previous;
+    {
+        std::lock_guard guard(engineLock_);
+        if (isTonePlaying_.load()) {
+            if (player && player->isPlaying())
+                lastToneEnd_ = Threads::now();
+            if (player)
+                player->stop();
+            isTonePlaying_.store(false);
+        }
+        previous = std::move(player);
+        player = std::move(tone);
+        if (player)
+            player->play();
+        isTonePlaying_.store(true);
+    }
+    // Released here, outside the lock.
+}
+
+void SonaroAppDelegate::stopTone()
+{
+    std::lock_guard guard(engineLock_);
+    if (player) {
+        if (player->isPlaying())
+            lastToneEnd_ = Threads::now();
+        player->stop();
+    }
+    isTonePlaying_.store(false);
+}
+
+void SonaroAppDelegate::startDtmfTonePlayWithFreq1AndFre2q(int32_t freq1, int32_t freq2)
+{
+    startTone(makeTone(freq1, freq2, true));
+}
+
+void SonaroAppDelegate::startZveiTonePlayWithFreq(int32_t freq)
+{
+    startTone(makeTone(freq, freq, false));
+}
+
+void SonaroAppDelegate::stopDtmfTonePlay()
+{
+    stopTone();
+}
+
+void SonaroAppDelegate::stopZveiTonePlay()
+{
+    stopTone();
+}
+
+void SonaroAppDelegate::detachWorker(void (SonaroAppDelegate::*body)())
+{
+    {
+        std::lock_guard guard(workers_->lock);
+        ++workers_->running;
+    }
+    Threads::detachNewThread([self = shared_from_this(), body]() mutable {
+        ((*self).*body)();
+        // Let go of the engine before telling anyone: a waiter may tear down what it plays on.
+        const std::shared_ptr<Workers> workers = self->workers_;
+        self.reset();
+        std::lock_guard guard(workers->lock);
+        --workers->running;
+        workers->ended.notify_all();
+    });
+}
+
+void SonaroAppDelegate::waitForSequences()
+{
+    std::unique_lock guard(workers_->lock);
+    workers_->ended.wait(guard, [this] { return workers_->running == 0; });
+}
+
+void SonaroAppDelegate::startDtmfTonePlayWithCall()
+{
+    Log::line("DEBUG: startDtmfTonePlayWithCall");
+    detachWorker(&SonaroAppDelegate::startDtmfTonePlayWithCallThread);
+}
+
+void SonaroAppDelegate::startZveiTonePlayWithCall()
+{
+    detachWorker(&SonaroAppDelegate::startZveiTonePlayWithCallThread);
+}
+
+void SonaroAppDelegate::startZveiTonePlayWithCall2()
+{
+    detachWorker(&SonaroAppDelegate::startZveiTonePlayWithCallThread2);
+}
+
+// Two equal keys must reach a receiver as two digits, so a tone starts only after a
+// silence; the time spent preparing it counts toward that silence.
+void SonaroAppDelegate::waitForDtmfSilence()
+{
+    double lastEnd;
+    {
+        std::lock_guard guard(engineLock_);
+        lastEnd = lastToneEnd_;
+    }
+    Threads::sleepForTimeInterval(lastEnd + kDtmfSilence - Threads::now());
+}
+
+void SonaroAppDelegate::startDtmfTonePlayWithCallThread()
+{
+    std::u16string keys = dtmfToneKeys();
+    for (size_t i = 0; i < keys.size(); ++i, keys = dtmfToneKeys()) {
+        if (isTonePlaying())
+            stopDtmfTonePlay();
+        const char16_t key = keys[i];
+        logKey(key);
+        if (const DtmfKey* row = DtmfTable::find(key)) {
+            std::unique_ptr<AVBufferPlayer> tone = makeTone(row->lowFrequency, row->highFrequency, true);
+            waitForDtmfSilence();
+            startTone(std::move(tone));
+        }
+        setIsTonePlaying(true);
+        Threads::sleepForTimeInterval(dtmfTonePauseInterval());
+    }
+    if (isTonePlaying())
+        stopDtmfTonePlay();
+}
+
+// Receivers read the repeat tone as "the tone sent before", so after a repeat tone the
+// previous character is forgotten, and each pass starts afresh: 1 1 1 sounds 1 R 1.
+void SonaroAppDelegate::playZveiPass()
+{
+    setLastZveiString(u"");
+    std::u16string keys = zveiToneKeys();
+    for (size_t i = 0; i < keys.size(); ++i, keys = zveiToneKeys()) {
+        if (isTonePlaying())
+            stopZveiTonePlay();
+        const char16_t key = keys[i];
+        logKey(key);
+        const std::u16string text(1, key);
+        const bool repeat = text == lastZveiString();
+        const std::optional<int32_t> frequency = repeat ? ZveiTable::kRepeatFrequency : ZveiTable::frequencyOf(key);
+        if (frequency)
+            startZveiTonePlayWithFreq(*frequency);
+        setLastZveiString(repeat ? u"" : text);
+        setIsTonePlaying(true);
+        Threads::sleepForTimeInterval(zveiTonePauseInterval());
+    }
+    if (isTonePlaying())
+        stopZveiTonePlay();
+}
+
+void SonaroAppDelegate::startZveiTonePlayWithCallThread()
+{
+    playZveiPass();
+}
+
+void SonaroAppDelegate::startZveiTonePlayWithCallThread2()
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        playZveiPass();
+        Threads::sleepForTimeInterval(zveiRepeatPauseInterval());
+    }
+}

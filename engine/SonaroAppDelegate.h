@@ -1,0 +1,111 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class AVBufferPlayer;
+class UserDefaults;
+
+// The tone engine: settings, busy flag, the strings to play and the current player.
+// Screens and the command line call it; it never calls them.
+//
+// Threads: everything runs on the main thread except the sequence workers, each on a
+// detached thread of its own that keeps the engine alive. Starting and stopping a tone
+// is serialised by one engine lock; the busy flag and the settings are atomic.
+class SonaroAppDelegate : public std::enable_shared_from_this<SonaroAppDelegate> {
+public:
+    // Silence kept between the tones of a DTMF sequence: receivers merge two equal keys
+    // separated by less than about 25 ms. 40 ms plus the stop's fade-out.
+    static constexpr double kDtmfSilence = 0.045;
+
+    static std::shared_ptr<SonaroAppDelegate> create();
+    ~SonaroAppDelegate();
+    SonaroAppDelegate(const SonaroAppDelegate&) = delete;
+    SonaroAppDelegate& operator=(const SonaroAppDelegate&) = delete;
+
+    // Fetches the user's store. Settings are loaded at activation, not here.
+    bool applicationDidFinishLaunchingWithOptions();
+    // Loads the five settings, falling back to the defaults, and logs each.
+    void applicationDidBecomeActive();
+
+    UserDefaults* defaults() const { return defaults_.load(); }
+    void setDefaults(UserDefaults* defaults) { defaults_.store(defaults); }
+    bool isTonePlaying() const { return isTonePlaying_.load(); }
+    void setIsTonePlaying(bool playing) { isTonePlaying_.store(playing); }
+    std::u16string dtmfToneKeys() const;
+    void setDtmfToneKeys(std::u16string keys);
+    std::u16string zveiToneKeys() const;
+    void setZveiToneKeys(std::u16string keys);
+    int32_t samplerate() const { return samplerate_.load(); }
+    void setSamplerate(int32_t samplerate) { samplerate_.store(samplerate); }
+    float gainVal() const { return gainVal_.load(); }
+    void setGainVal(float gain) { gainVal_.store(gain); }
+    float dtmfTonePauseInterval() const { return dtmfTonePauseInterval_.load(); }
+    void setDtmfTonePauseInterval(float seconds) { dtmfTonePauseInterval_.store(seconds); }
+    float zveiTonePauseInterval() const { return zveiTonePauseInterval_.load(); }
+    void setZveiTonePauseInterval(float seconds) { zveiTonePauseInterval_.store(seconds); }
+    float zveiRepeatPauseInterval() const { return zveiRepeatPauseInterval_.load(); }
+    void setZveiRepeatPauseInterval(float seconds) { zveiRepeatPauseInterval_.store(seconds); }
+
+    // A tone loops until the next stop or start. When no player can be made the engine
+    // is busy but silent until the next stop.
+    void startDtmfTonePlayWithFreq1AndFre2q(int32_t freq1, int32_t freq2);
+    void startZveiTonePlayWithFreq(int32_t freq);
+    void stopDtmfTonePlay();
+    void stopZveiTonePlay();
+
+    // The caller stores the string and sets the busy flag first; these return at once.
+    void startDtmfTonePlayWithCall();
+    void startZveiTonePlayWithCall();
+    void startZveiTonePlayWithCall2();
+
+    // The workers' bodies, run on their own threads.
+    void startDtmfTonePlayWithCallThread();
+    void startZveiTonePlayWithCallThread();
+    void startZveiTonePlayWithCallThread2();
+
+    // Blocks until every sequence worker has ended: the busy flag alone does not tell,
+    // since it is clear during the pauses of a code played twice.
+    void waitForSequences();
+
+private:
+    struct Workers {
+        std::mutex lock;
+        std::condition_variable ended;
+        int running = 0;
+    };
+
+    SonaroAppDelegate();
+
+    std::unique_ptr<AVBufferPlayer> makeTone(int32_t freq1, int32_t freq2, bool dual) const;
+    void startTone(std::unique_ptr<AVBufferPlayer> tone);
+    void stopTone();
+    void waitForDtmfSilence();
+    void playZveiPass();
+    void detachWorker(void (SonaroAppDelegate::*body)());
+    std::u16string lastZveiString() const;
+    void setLastZveiString(std::u16string text);
+
+    std::atomic<UserDefaults*> defaults_{nullptr};
+    std::atomic<bool> isTonePlaying_{false};
+    std::atomic<int32_t> samplerate_{0};
+    std::atomic<float> gainVal_{0.0f};
+    std::atomic<float> dtmfTonePauseInterval_{0.0f};
+    std::atomic<float> zveiTonePauseInterval_{0.0f};
+    std::atomic<float> zveiRepeatPauseInterval_{0.0f};
+
+    mutable std::mutex stringsLock_;
+    std::u16string dtmfToneKeys_;
+    std::u16string zveiToneKeys_;
+    std::u16string lastZveiString_;
+
+    std::mutex engineLock_;
+    std::unique_ptr<AVBufferPlayer> player;
+    double lastToneEnd_; // when a sounding tone was last stopped, on the threads' clock
+
+    std::shared_ptr<Workers> workers_ = std::make_shared<Workers>();
+};

@@ -1,0 +1,160 @@
+#include "ToneSynthesis.h"
+
+#include <cmath>
+#include <cstring>
+
+// The fast path computes each sine in double precision with its own polynomial and rounds it
+// to single precision, which agrees with the C library's sinf to within one unit in the last
+// place. Such a unit can move a sample across a 16-bit quantisation step only when the sample
+// sits next to one; those few samples (a few per cent) are recomputed with the reference loop,
+// so the WAV image is the same bit for bit as the reference's.
+
+// The helpers below are inlined into each clone; their out-of-line ABI never matters.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define SONARO_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define SONARO_VECTOR_CLONES
+#endif
+
+constexpr int kLanes = 8;
+using Doubles = double __attribute__((vector_size(kLanes * sizeof(double))));
+using Floats = float __attribute__((vector_size(kLanes * sizeof(float))));
+using Longs = int64_t __attribute__((vector_size(kLanes * sizeof(int64_t))));
+using Ints = int32_t __attribute__((vector_size(kLanes * sizeof(int32_t))));
+
+// π split in three: the first two parts have 32 significant bits, so their products with
+// quotients below 2^20 are exact and the reduction loses nothing.
+constexpr double kPiA = 3.14159265346825122833251953125;
+constexpr double kPiB = 1.2154201012607931953191098273237003e-10;
+constexpr double kPiC = 4.044532497591901e-21;
+constexpr double kInvPi = 0.3183098861837907;
+constexpr double kRoundShifter = 6755399441055744.0; // 1.5 × 2^52: adding it rounds to an integer
+// Phases beyond this leave the reduction's exact range; they take the reference path.
+constexpr double kMaxPhase = 1.0e6;
+
+// Taylor coefficients of sin up to x^15: below 1e-11 of error on [-π/2, π/2].
+constexpr double kS3 = -1.0 / 6.0;
+constexpr double kS5 = 1.0 / 120.0;
+constexpr double kS7 = -1.0 / 5040.0;
+constexpr double kS9 = 1.0 / 362880.0;
+constexpr double kS11 = -1.0 / 39916800.0;
+constexpr double kS13 = 1.0 / 6227020800.0;
+constexpr double kS15 = -1.0 / 1307674368000.0;
+
+int32_t frameCounter(int32_t n)
+{
+    // The counter is a 32-bit integer growing by 2 per frame, wrapping like the reference.
+    return static_cast<int32_t>(2u * static_cast<uint32_t>(n));
+}
+
+float referenceSample(int32_t n, double samplerate, double freq1, double freq2, float gain)
+{
+    const double base = static_cast<double>(frameCounter(n)) * kPi;
+    const float s1 = std::sin(static_cast<float>(base * freq1 / samplerate));
+    const float s2 = std::sin(static_cast<float>(base * freq2 / samplerate));
+    return gain * (s1 + s2);
+}
+
+[[gnu::always_inline]] inline Doubles widen(Floats v) { return __builtin_convertvector(v, Doubles); }
+[[gnu::always_inline]] inline Floats narrow(Doubles v) { return __builtin_convertvector(v, Floats); }
+[[gnu::always_inline]] inline Doubles select(Longs mask, Doubles yes, Doubles no) { return (Doubles)((mask & (Longs)yes) | (~mask & (Longs)no)); }
+[[gnu::always_inline]] inline Doubles absolute(Doubles v) { return (Doubles)((Longs)v & INT64_MAX); }
+[[gnu::always_inline]] inline Floats absolute(Floats v) { return (Floats)((Ints)v & INT32_MAX); }
+
+// The phase as the reference forms it, then rounded to single precision.
+[[gnu::always_inline]] inline Doubles phase(Doubles base, double freq, double samplerate)
+{
+    return widen(narrow(base * freq / samplerate));
+}
+
+[[gnu::always_inline]] inline Doubles sine(Doubles x)
+{
+    const Doubles shifted = x * kInvPi + kRoundShifter;
+    const Doubles quotient = shifted - kRoundShifter;
+    Doubles r = x - quotient * kPiA;
+    r = r - quotient * kPiB;
+    r = r - quotient * kPiC;
+    const Doubles r2 = r * r;
+    Doubles p = r2 * kS15 + kS13;
+    p = p * r2 + kS11;
+    p = p * r2 + kS9;
+    p = p * r2 + kS7;
+    p = p * r2 + kS5;
+    p = p * r2 + kS3;
+    const Doubles s = r + r * r2 * p;
+    // sin(x) = (−1)^q · sin(x − qπ): the quotient's parity sits in the shifted sum's lowest bit.
+    const Longs odd = ((Longs)shifted & 1) << 63;
+    return (Doubles)((Longs)s ^ odd);
+}
+
+template <bool Dual>
+SONARO_VECTOR_CLONES void synthesize(float* out, int32_t samplerate, int32_t freq1, int32_t freq2, float gain)
+{
+    const double rate = samplerate;
+    const double f1 = freq1;
+    const double f2 = freq2;
+    // How far one last-place difference in each sine can move a sample scaled to 16 bits, doubled.
+    const float gainMargin = std::fabs(gain) * 32767.0f * 0x1p-20f;
+    const Doubles lanes = {0, 1, 2, 3, 4, 5, 6, 7};
+    int32_t n = 0;
+    for (; n <= samplerate - kLanes; n += kLanes) {
+        Doubles counter = (lanes + static_cast<double>(n)) * 2.0;
+        counter = select(counter >= 2147483648.0, counter - 4294967296.0, counter);
+        const Doubles base = counter * kPi;
+        const Doubles x1 = phase(base, f1, rate);
+        const Floats s1 = narrow(sine(x1));
+        Longs outOfRange = absolute(x1) > kMaxPhase;
+        Floats sum;
+        if constexpr (Dual) {
+            const Doubles x2 = phase(base, f2, rate);
+            sum = s1 + narrow(sine(x2));
+            outOfRange |= absolute(x2) > kMaxPhase;
+        } else {
+            sum = s1 + s1;
+        }
+        const Floats sample = gain * sum;
+        std::memcpy(out + n, &sample, sizeof sample);
+
+        const Floats scaled = sample * 32767.0f;
+        const Floats nearest = (scaled + 0x1.8p23f) - 0x1.8p23f;
+        const Floats margin = gainMargin + absolute(scaled) * 0x1p-21f;
+        const Ints doubtful = (absolute(scaled - nearest) < margin) | __builtin_convertvector(outOfRange, Ints);
+        uint64_t words[kLanes / 2];
+        std::memcpy(words, &doubtful, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) == 0)
+            continue;
+        for (int lane = 0; lane < kLanes; ++lane) {
+            if (doubtful[lane])
+                out[n + lane] = referenceSample(n + lane, rate, f1, f2, gain);
+        }
+    }
+    for (; n < samplerate; ++n)
+        out[n] = referenceSample(n, rate, f1, f2, gain);
+}
+
+} // namespace
+
+void ToneSynthesis::dualTone(float* out, int32_t samplerate, int32_t freq1, int32_t freq2, float gain)
+{
+    if (freq1 == freq2)
+        synthesize<false>(out, samplerate, freq1, freq1, gain);
+    else
+        synthesize<true>(out, samplerate, freq1, freq2, gain);
+}
+
+void ToneSynthesis::singleTone(float* out, int32_t samplerate, int32_t freq, float gain)
+{
+    synthesize<false>(out, samplerate, freq, freq, gain);
+}
+
+void ToneSynthesis::dualToneReference(float* out, int32_t samplerate, int32_t freq1, int32_t freq2, float gain)
+{
+    for (int32_t n = 0; n < samplerate; ++n)
+        out[n] = referenceSample(n, samplerate, freq1, freq2, gain);
+}

@@ -1,0 +1,33 @@
+#include "AudioOutput.h"
+
+#include "Mixer.h"
+#include "MixerAudioOutput.h"
+#include "SdlAudioDevice.h"
+
+#include <atomic>
+
+namespace {
+
+struct DeviceOutput {
+    Mixer mixer;
+    SdlAudioDevice device{mixer};
+    MixerAudioOutput output{mixer, device};
+};
+
+std::atomic<AudioOutput*> substitute{nullptr};
+
+} // namespace
+
+AudioOutput& AudioOutput::shared()
+{
+    if (AudioOutput* output = substitute.load())
+        return *output;
+    // Never destroyed: a sequence may still play while the process exits.
+    static auto* device = new DeviceOutput;
+    return device->output;
+}
+
+void AudioOutput::setShared(AudioOutput* output)
+{
+    substitute.store(output);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "AudioPlayer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Makes players from complete in-memory WAV images.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+
+    // False when there is nowhere to play to. Says why once, in the log.
+    virtual bool isAvailable() = 0;
+    // The image is only read during the call. On failure returns nullptr and sets error.
+    virtual std::unique_ptr<AudioPlayer> initWithData(const uint8_t* image, size_t size, std::string& error) = 0;
+
+    // The process's output: the sound device unless something else was installed.
+    static AudioOutput& shared();
+    // nullptr restores the sound device.
+    static void setShared(AudioOutput* output);
+};

@@ -1,0 +1,6 @@
+#include "BundleInfo.h"
+
+std::string BundleInfo::version()
+{
+    return SONARO_VERSION;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The per-user key-value store. An absent key, or one whose value is not a finite
+// number of the asked type, reads as 0.
+class UserDefaults {
+public:
+    virtual ~UserDefaults() = default;
+
+    virtual int32_t integerForKey(const std::string& key) const = 0;
+    virtual float floatForKey(const std::string& key) const = 0;
+    // A write is on disk when the call returns.
+    virtual void setIntegerForKey(int32_t value, const std::string& key) = 0;
+    virtual void setFloatForKey(float value, const std::string& key) = 0;
+
+    static UserDefaults& standardUserDefaults();
+    // nullptr restores the user's own store.
+    static void setStandardUserDefaults(UserDefaults* defaults);
+};
