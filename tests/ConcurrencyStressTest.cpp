@@ -1,0 +1,158 @@
+#include "AudioOutput.h"
+#include "AudioSink.h"
+#include "LogCapture.h"
+#include "MemoryUserDefaults.h"
+#include "Mixer.h"
+#include "MixerAudioOutput.h"
+#include "SonaroAppDelegate.h"
+#include "UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace {
+
+class NullSink final : public AudioSink {
+public:
+    bool open(std::string&) override { return true; }
+    void soundStarted() override {}
+    void soundStopped() override {}
+};
+
+// Stands in for the device's audio thread.
+class RenderThread {
+public:
+    explicit RenderThread(Mixer& mixer)
+        : thread_([this, &mixer] {
+            int16_t buffer[Mixer::kPeriodFrames];
+            while (running_.load()) {
+                mixer.render(buffer, Mixer::kPeriodFrames);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        })
+    {
+    }
+    ~RenderThread()
+    {
+        running_.store(false);
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> running_{true};
+    std::thread thread_;
+};
+
+} // namespace
+
+// Keys, tone calls, calls and setting changes from the main thread, while workers step and the
+// audio thread mixes: afterwards the engine must be idle and silent, with nothing left sounding.
+TEST(ConcurrencyStress, MainThreadWorkersAndAudioThreadTogether)
+{
+    LogCapture log; // keeps the run quiet
+    MemoryUserDefaults store;
+    store.set("defaultsSamplerate", 441); // short buffers keep the run brisk
+    store.set("defaultsDtmfTonePause", 0.002);
+    store.set("defaultsZveiTonePause", 0.001);
+    store.set("defaultsZveiRepeatPause", 0.003);
+    UserDefaults::setStandardUserDefaults(&store);
+    Mixer mixer;
+    NullSink sink;
+    MixerAudioOutput output(mixer, sink);
+    AudioOutput::setShared(&output);
+    {
+        RenderThread audio(mixer);
+        auto engine = SonaroAppDelegate::create();
+        engine->applicationDidFinishLaunchingWithOptions();
+        engine->applicationDidBecomeActive();
+
+        std::mt19937 random(20261212);
+        for (int action = 0; action < 600; ++action) {
+            switch (random() % 8) {
+            case 0:
+                if (!engine->isTonePlaying())
+                    engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
+                break;
+            case 1:
+                engine->stopDtmfTonePlay();
+                break;
+            case 2:
+                engine->stopZveiTonePlay();
+                engine->startZveiTonePlayWithFreq(random() % 2 ? 1750 : 2135);
+                break;
+            case 3:
+                if (!engine->isTonePlaying()) {
+                    engine->setDtmfToneKeys(u"12#5");
+                    engine->setIsTonePlaying(true);
+                    engine->startDtmfTonePlayWithCall();
+                }
+                break;
+            case 4:
+                if (!engine->isTonePlaying()) {
+                    engine->setZveiToneKeys(u"11223");
+                    engine->setIsTonePlaying(true);
+                    if (random() % 2)
+                        engine->startZveiTonePlayWithCall2();
+                    else
+                        engine->startZveiTonePlayWithCall();
+                }
+                break;
+            case 5:
+                engine->setSamplerate(random() % 2 ? 441 : 882);
+                engine->setGainVal(static_cast<float>(random() % 10) / 10.0f);
+                break;
+            case 6:
+                engine->setDtmfToneKeys(u"9");
+                engine->setZveiToneKeys(u"");
+                break;
+            default:
+                engine->applicationDidBecomeActive();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        engine->waitForSequences();
+        engine->stopDtmfTonePlay();
+        EXPECT_FALSE(engine->isTonePlaying());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (mixer.isActive() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(mixer.isActive());
+    }
+    AudioOutput::setShared(nullptr);
+    UserDefaults::setStandardUserDefaults(nullptr);
+}
+
+TEST(ConcurrencyStress, MixerVoicesComeAndGoWhileItRenders)
+{
+    Mixer mixer;
+    {
+        RenderThread audio(mixer);
+        const auto churn = [&mixer](int seed) {
+            std::mt19937 random(static_cast<unsigned>(seed));
+            for (int i = 0; i < 2000; ++i) {
+                std::shared_ptr<int16_t[]> data(new int16_t[64]());
+                const Mixer::VoiceId voice = mixer.addVoice(std::move(data), 64);
+                if (voice == Mixer::kNoVoice)
+                    continue;
+                mixer.setLoops(voice, -1);
+                mixer.play(voice);
+                if (random() % 2)
+                    mixer.stop(voice);
+                mixer.remove(voice);
+            }
+        };
+        std::thread first(churn, 1);
+        std::thread second(churn, 2);
+        first.join();
+        second.join();
+    }
+    int16_t buffer[Mixer::kPeriodFrames];
+    for (int i = 0; i < 4; ++i)
+        mixer.render(buffer, Mixer::kPeriodFrames);
+    EXPECT_FALSE(mixer.isActive());
+}
