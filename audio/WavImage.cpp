@@ -1,5 +1,7 @@
 #include "WavImage.h"
 
+#include "VectorClones.h"
+
 #include <cstring>
 #include <limits>
 
@@ -58,7 +60,7 @@ int16_t WavImage::sampleFromFloat(float sample)
     return static_cast<int16_t>(static_cast<int32_t>(scaled)); // truncates toward zero
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+SONARO_VECTOR_CLONES
 void WavImage::writeSamples(uint8_t* out, const float* samples, int32_t frames)
 {
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "samples are stored in host order");

@@ -28,24 +28,23 @@ using Floats = float __attribute__((vector_size(kLanes * sizeof(float))));
 using Longs = int64_t __attribute__((vector_size(kLanes * sizeof(int64_t))));
 using Ints = int32_t __attribute__((vector_size(kLanes * sizeof(int32_t))));
 
-// π split in three: the first two parts have 32 significant bits, so their products with
-// quotients below 2^20 are exact and the reduction loses nothing.
+// π split in two: the first part has 32 significant bits, so its products with quotients
+// below 2^20 are exact and the reduction loses next to nothing.
 constexpr double kPiA = 3.14159265346825122833251953125;
-constexpr double kPiB = 1.2154201012607931953191098273237003e-10;
-constexpr double kPiC = 4.044532497591901e-21;
+constexpr double kPiB = 1.2154201012607932e-10;
 constexpr double kInvPi = 0.3183098861837907;
 constexpr double kRoundShifter = 6755399441055744.0; // 1.5 × 2^52: adding it rounds to an integer
 // Phases beyond this leave the reduction's exact range; they take the reference path.
 constexpr double kMaxPhase = 1.0e6;
 
-// Taylor coefficients of sin up to x^15: below 1e-11 of error on [-π/2, π/2].
+// Taylor coefficients of sin up to x^13: below 7e-10 of error on [-π/2, π/2], a hundredth of
+// a unit in the last place of a float.
 constexpr double kS3 = -1.0 / 6.0;
 constexpr double kS5 = 1.0 / 120.0;
 constexpr double kS7 = -1.0 / 5040.0;
 constexpr double kS9 = 1.0 / 362880.0;
 constexpr double kS11 = -1.0 / 39916800.0;
 constexpr double kS13 = 1.0 / 6227020800.0;
-constexpr double kS15 = -1.0 / 1307674368000.0;
 
 int32_t frameCounter(int32_t n)
 {
@@ -67,10 +66,17 @@ float referenceSample(int32_t n, double samplerate, double freq1, double freq2, 
 [[gnu::always_inline]] inline Doubles absolute(Doubles v) { return (Doubles)((Longs)v & INT64_MAX); }
 [[gnu::always_inline]] inline Floats absolute(Floats v) { return (Floats)((Ints)v & INT32_MAX); }
 
-// The phase as the reference forms it, then rounded to single precision.
-[[gnu::always_inline]] inline Doubles phase(Doubles base, double freq, double samplerate)
+// The phase as the reference forms it, rounded to single precision. A multiplication by the
+// reciprocal stands in for the slow division; it is off by a few units of the last double place
+// at most, which changes the rounding to single precision only next to a rounding boundary.
+// Lanes that sit there are marked doubtful.
+[[gnu::always_inline]] inline Doubles phase(Doubles base, double freq, double inverseRate, Longs& doubtful)
 {
-    return widen(narrow(base * freq / samplerate));
+    const Doubles quotient = base * freq * inverseRate;
+    const Floats low = narrow(quotient * (1.0 - 0x1p-49));
+    const Floats high = narrow(quotient * (1.0 + 0x1p-49));
+    doubtful |= __builtin_convertvector(low != high, Longs);
+    return widen(low);
 }
 
 [[gnu::always_inline]] inline Doubles sine(Doubles x)
@@ -79,10 +85,8 @@ float referenceSample(int32_t n, double samplerate, double freq1, double freq2, 
     const Doubles quotient = shifted - kRoundShifter;
     Doubles r = x - quotient * kPiA;
     r = r - quotient * kPiB;
-    r = r - quotient * kPiC;
     const Doubles r2 = r * r;
-    Doubles p = r2 * kS15 + kS13;
-    p = p * r2 + kS11;
+    Doubles p = r2 * kS13 + kS11;
     p = p * r2 + kS9;
     p = p * r2 + kS7;
     p = p * r2 + kS5;
@@ -97,6 +101,7 @@ template <bool Dual>
 SONARO_VECTOR_CLONES void synthesize(float* out, int32_t samplerate, int32_t freq1, int32_t freq2, float gain)
 {
     const double rate = samplerate;
+    const double inverseRate = 1.0 / rate;
     const double f1 = freq1;
     const double f2 = freq2;
     // How far one last-place difference in each sine can move a sample scaled to 16 bits, doubled.
@@ -107,14 +112,15 @@ SONARO_VECTOR_CLONES void synthesize(float* out, int32_t samplerate, int32_t fre
         Doubles counter = (lanes + static_cast<double>(n)) * 2.0;
         counter = select(counter >= 2147483648.0, counter - 4294967296.0, counter);
         const Doubles base = counter * kPi;
-        const Doubles x1 = phase(base, f1, rate);
+        Longs doubtfulPhase = {};
+        const Doubles x1 = phase(base, f1, inverseRate, doubtfulPhase);
         const Floats s1 = narrow(sine(x1));
-        Longs outOfRange = absolute(x1) > kMaxPhase;
+        doubtfulPhase |= absolute(x1) > kMaxPhase;
         Floats sum;
         if constexpr (Dual) {
-            const Doubles x2 = phase(base, f2, rate);
+            const Doubles x2 = phase(base, f2, inverseRate, doubtfulPhase);
             sum = s1 + narrow(sine(x2));
-            outOfRange |= absolute(x2) > kMaxPhase;
+            doubtfulPhase |= absolute(x2) > kMaxPhase;
         } else {
             sum = s1 + s1;
         }
@@ -124,7 +130,7 @@ SONARO_VECTOR_CLONES void synthesize(float* out, int32_t samplerate, int32_t fre
         const Floats scaled = sample * 32767.0f;
         const Floats nearest = (scaled + 0x1.8p23f) - 0x1.8p23f;
         const Floats margin = gainMargin + absolute(scaled) * 0x1p-21f;
-        const Ints doubtful = (absolute(scaled - nearest) < margin) | __builtin_convertvector(outOfRange, Ints);
+        const Ints doubtful = (absolute(scaled - nearest) < margin) | __builtin_convertvector(doubtfulPhase, Ints);
         uint64_t words[kLanes / 2];
         std::memcpy(words, &doubtful, sizeof words);
         if ((words[0] | words[1] | words[2] | words[3]) == 0)
