@@ -19,8 +19,10 @@ void put32(uint8_t* out, uint32_t value)
     put16(out + 2, static_cast<uint16_t>(value >> 16));
 }
 
-// The image is a byte block; samples go in as little-endian 16-bit words at any alignment.
-typedef int16_t __attribute__((may_alias, aligned(1))) UnalignedSample;
+constexpr int kLanes = 16;
+using Floats = float __attribute__((vector_size(kLanes * sizeof(float))));
+using Ints = int32_t __attribute__((vector_size(kLanes * sizeof(int32_t))));
+using Shorts = int16_t __attribute__((vector_size(kLanes * sizeof(int16_t))));
 
 } // namespace
 
@@ -60,11 +62,24 @@ int16_t WavImage::sampleFromFloat(float sample)
     return static_cast<int16_t>(static_cast<int32_t>(scaled)); // truncates toward zero
 }
 
+// The same conversion as sampleFromFloat, sixteen samples at a time.
 SONARO_VECTOR_CLONES
 void WavImage::writeSamples(uint8_t* out, const float* samples, int32_t frames)
 {
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "samples are stored in host order");
-    auto* words = reinterpret_cast<UnalignedSample*>(out);
-    for (int32_t i = 0; i < frames; ++i)
-        words[i] = sampleFromFloat(samples[i]);
+    int32_t i = 0;
+    for (; i <= frames - kLanes; i += kLanes) {
+        Floats scaled;
+        std::memcpy(&scaled, samples + i, sizeof scaled);
+        scaled *= 32767.0f;
+        scaled = scaled > 32767.0f ? 32767.0f : scaled;
+        scaled = scaled < -32768.0f ? -32768.0f : scaled;
+        scaled = scaled == scaled ? scaled : 0.0f;
+        const Shorts words = __builtin_convertvector(__builtin_convertvector(scaled, Ints), Shorts);
+        std::memcpy(out + 2 * i, &words, sizeof words);
+    }
+    for (; i < frames; ++i) {
+        const int16_t word = sampleFromFloat(samples[i]);
+        std::memcpy(out + 2 * i, &word, sizeof word);
+    }
 }

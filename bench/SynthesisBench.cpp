@@ -1,4 +1,4 @@
-// A one-second dual tone and its WAV image, as every key press makes them: the vectorised
+// A one-second dual tone and its WAV image, made as every key press makes them: the vectorised
 // synthesis beside the plain scalar loop it must match sample for sample.
 
 #include "ToneSynthesis.h"
@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -17,12 +16,12 @@ using Synthesis = void (*)(float*, int32_t, int32_t, int32_t, float);
 std::unique_ptr<uint8_t[]> toneImage(Synthesis synthesize)
 {
     constexpr int32_t frames = 44100;
-    std::vector<float> samples(frames);
-    synthesize(samples.data(), frames, 697, 1209, 0.4f);
+    auto samples = std::make_unique_for_overwrite<float[]>(frames);
+    synthesize(samples.get(), frames, 697, 1209, 0.4f);
     const uint32_t size = *WavImage::sizeForFrames(frames);
     auto image = std::make_unique_for_overwrite<uint8_t[]>(size);
     WavImage::writeHeader(image.get(), size - WavImage::kHeaderBytes);
-    WavImage::writeSamples(image.get() + WavImage::kHeaderBytes, samples.data(), frames);
+    WavImage::writeSamples(image.get() + WavImage::kHeaderBytes, samples.get(), frames);
     return image;
 }
 

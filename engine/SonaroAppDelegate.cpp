@@ -13,7 +13,6 @@
 #include <cmath>
 #include <limits>
 #include <new>
-#include <vector>
 
 namespace {
 
@@ -132,21 +131,21 @@ std::unique_ptr<AVBufferPlayer> SonaroAppDelegate::makeTone(int32_t freq1, int32
 {
     const int32_t frames = samplerate();
     const float gain = gainVal();
-    std::vector<float> samples;
+    std::unique_ptr<float[]> samples;
     // A size the WAV format cannot hold is refused by the player before any synthesis.
     if (frames > 0 && WavImage::sizeForFrames(frames)) {
         try {
-            samples.resize(static_cast<size_t>(frames));
+            samples = std::make_unique_for_overwrite<float[]>(static_cast<size_t>(frames));
         } catch (const std::bad_alloc&) {
             Log::line("Error allocating %llu bytes", static_cast<unsigned long long>(frames) * sizeof(float));
             return nullptr;
         }
         if (dual)
-            ToneSynthesis::dualTone(samples.data(), frames, freq1, freq2, gain);
+            ToneSynthesis::dualTone(samples.get(), frames, freq1, freq2, gain);
         else
-            ToneSynthesis::singleTone(samples.data(), frames, freq1, gain);
+            ToneSynthesis::singleTone(samples.get(), frames, freq1, gain);
     }
-    return AVBufferPlayer::initWithBuffer(samples.data(), frames);
+    return AVBufferPlayer::initWithBuffer(samples.get(), frames);
 }
 
 void SonaroAppDelegate::startTone(std::unique_ptr<AVBufferPlayer> tone)

@@ -1,12 +1,15 @@
 #include "ToneSynthesis.h"
 
+#include "VectorClones.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 // The fast path computes each sine in double precision with its own polynomial and rounds it
 // to single precision, which agrees with the C library's sinf to within one unit in the last
 // place. Such a unit can move a sample across a 16-bit quantisation step only when the sample
-// sits next to one; those few samples (a few per cent) are recomputed with the reference loop,
+// sits next to one; those few samples (one or two in a hundred) are recomputed with the plain loop,
 // so the WAV image is the same bit for bit as the reference's.
 
 // The helpers below are inlined into each clone; their out-of-line ABI never matters.
@@ -15,12 +18,6 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define SONARO_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-#else
-#define SONARO_VECTOR_CLONES
-#endif
 
 constexpr int kLanes = 8;
 using Doubles = double __attribute__((vector_size(kLanes * sizeof(double))));
@@ -36,6 +33,8 @@ constexpr double kInvPi = 0.3183098861837907;
 constexpr double kRoundShifter = 6755399441055744.0; // 1.5 × 2^52: adding it rounds to an integer
 // Phases beyond this leave the reduction's exact range; they take the reference path.
 constexpr double kMaxPhase = 1.0e6;
+// Beyond this many frames the frame counter wraps; the rest of such a buffer takes the plain loop.
+constexpr int32_t kMaxFastFrames = 1 << 30;
 
 // Taylor coefficients of sin up to x^13: below 7e-10 of error on [-π/2, π/2], a hundredth of
 // a unit in the last place of a float.
@@ -62,17 +61,16 @@ float referenceSample(int32_t n, double samplerate, double freq1, double freq2, 
 
 [[gnu::always_inline]] inline Doubles widen(Floats v) { return __builtin_convertvector(v, Doubles); }
 [[gnu::always_inline]] inline Floats narrow(Doubles v) { return __builtin_convertvector(v, Floats); }
-[[gnu::always_inline]] inline Doubles select(Longs mask, Doubles yes, Doubles no) { return (Doubles)((mask & (Longs)yes) | (~mask & (Longs)no)); }
 [[gnu::always_inline]] inline Doubles absolute(Doubles v) { return (Doubles)((Longs)v & INT64_MAX); }
 [[gnu::always_inline]] inline Floats absolute(Floats v) { return (Floats)((Ints)v & INT32_MAX); }
 
-// The phase as the reference forms it, rounded to single precision. A multiplication by the
-// reciprocal stands in for the slow division; it is off by a few units of the last double place
-// at most, which changes the rounding to single precision only next to a rounding boundary.
+// The phase rounded to single precision. counter × (π·f/S) stands in for the reference's
+// (counter × π × f) / S and its slow division: the two differ by a few units in the last double
+// place, which changes the rounding to single precision only next to a rounding midpoint.
 // Lanes that sit there are marked doubtful.
-[[gnu::always_inline]] inline Doubles phase(Doubles base, double freq, double inverseRate, Longs& doubtful)
+[[gnu::always_inline]] inline Doubles phase(Doubles counter, double step, Longs& doubtful)
 {
-    const Doubles quotient = base * freq * inverseRate;
+    const Doubles quotient = counter * step;
     const Floats low = narrow(quotient * (1.0 - 0x1p-49));
     const Floats high = narrow(quotient * (1.0 + 0x1p-49));
     doubtful |= __builtin_convertvector(low != high, Longs);
@@ -93,32 +91,31 @@ float referenceSample(int32_t n, double samplerate, double freq1, double freq2, 
     p = p * r2 + kS3;
     const Doubles s = r + r * r2 * p;
     // sin(x) = (−1)^q · sin(x − qπ): the quotient's parity sits in the shifted sum's lowest bit.
-    const Longs odd = ((Longs)shifted & 1) << 63;
-    return (Doubles)((Longs)s ^ odd);
+    return (Doubles)((Longs)s ^ ((Longs)shifted << 63));
 }
 
 template <bool Dual>
 SONARO_VECTOR_CLONES void synthesize(float* out, int32_t samplerate, int32_t freq1, int32_t freq2, float gain)
 {
     const double rate = samplerate;
-    const double inverseRate = 1.0 / rate;
     const double f1 = freq1;
     const double f2 = freq2;
-    // How far one last-place difference in each sine can move a sample scaled to 16 bits, doubled.
-    const float gainMargin = std::fabs(gain) * 32767.0f * 0x1p-20f;
-    const Doubles lanes = {0, 1, 2, 3, 4, 5, 6, 7};
+    const double step1 = kPi * f1 / rate;
+    const double step2 = kPi * f2 / rate;
+    // How far one last-place difference in each sine can move a sample scaled to 16 bits, through
+    // the sum, the gain and the scaling with their roundings, and half as much again.
+    const float gainMargin = std::fabs(gain) * 32767.0f * 0x1.8p-21f;
+    Doubles counter = {0, 2, 4, 6, 8, 10, 12, 14};
     int32_t n = 0;
-    for (; n <= samplerate - kLanes; n += kLanes) {
-        Doubles counter = (lanes + static_cast<double>(n)) * 2.0;
-        counter = select(counter >= 2147483648.0, counter - 4294967296.0, counter);
-        const Doubles base = counter * kPi;
+    const int32_t fastFrames = std::min(samplerate, kMaxFastFrames);
+    for (; n <= fastFrames - kLanes; n += kLanes, counter += 2.0 * kLanes) {
         Longs doubtfulPhase = {};
-        const Doubles x1 = phase(base, f1, inverseRate, doubtfulPhase);
+        const Doubles x1 = phase(counter, step1, doubtfulPhase);
         const Floats s1 = narrow(sine(x1));
         doubtfulPhase |= absolute(x1) > kMaxPhase;
         Floats sum;
         if constexpr (Dual) {
-            const Doubles x2 = phase(base, f2, inverseRate, doubtfulPhase);
+            const Doubles x2 = phase(counter, step2, doubtfulPhase);
             sum = s1 + narrow(sine(x2));
             doubtfulPhase |= absolute(x2) > kMaxPhase;
         } else {
@@ -129,7 +126,7 @@ SONARO_VECTOR_CLONES void synthesize(float* out, int32_t samplerate, int32_t fre
 
         const Floats scaled = sample * 32767.0f;
         const Floats nearest = (scaled + 0x1.8p23f) - 0x1.8p23f;
-        const Floats margin = gainMargin + absolute(scaled) * 0x1p-21f;
+        const Floats margin = gainMargin + absolute(scaled) * 0x1.8p-23f;
         const Ints doubtful = (absolute(scaled - nearest) < margin) | __builtin_convertvector(doubtfulPhase, Ints);
         uint64_t words[kLanes / 2];
         std::memcpy(words, &doubtful, sizeof words);

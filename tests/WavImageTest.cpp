@@ -59,12 +59,18 @@ TEST(WavImage, SampleConversionTruncatesAndSaturates)
         EXPECT_EQ(WavImage::sampleFromFloat(c.sample), c.expected) << "sample " << c.sample;
 }
 
+// Long enough for the sixteen-wide path and its tail, with every kind of value in each.
 TEST(WavImage, SamplesAreLittleEndianAtAnyOffset)
 {
-    const std::vector<float> samples = {1.0f, -1.0f, 0.5f, 0.0f, -0.5f, 2.0f, -2.0f, 0.25f, 0.125f};
-    std::vector<uint8_t> bytes(1 + samples.size() * 2, 0xEE);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float kinds[] = {1.0f, -1.0f, 0.5f, 0.0f, -0.5f, 2.0f, -2.0f, 0.25f, 0.125f, std::nanf(""), inf, -inf, 0.8f};
+    std::vector<float> samples;
+    for (int i = 0; i < 41; ++i)
+        samples.push_back(kinds[i % 13] * (i % 2 ? 0.999f : 1.0f));
+    std::vector<uint8_t> bytes(1 + samples.size() * 2 + 1, 0xEE);
     WavImage::writeSamples(bytes.data() + 1, samples.data(), static_cast<int32_t>(samples.size()));
-    EXPECT_EQ(bytes[0], 0xEE);
+    EXPECT_EQ(bytes.front(), 0xEE);
+    EXPECT_EQ(bytes.back(), 0xEE);
     for (size_t i = 0; i < samples.size(); ++i) {
         const auto expected = static_cast<uint16_t>(WavImage::sampleFromFloat(samples[i]));
         EXPECT_EQ(bytes[1 + 2 * i], expected & 0xFF) << i;
