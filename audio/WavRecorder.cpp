@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -61,13 +62,16 @@ void WavRecorder::run()
         due += period;
         std::this_thread::sleep_until(due);
         mixer_.render(buffer, Mixer::kPeriodFrames);
-        if (frames_.size() + Mixer::kPeriodFrames > kMaxFrames) {
-            if (!full)
-                Log::line("The recording is full; later sound is not recorded");
-            full = true;
+        if (full)
             continue;
+        try {
+            if (frames_.size() + Mixer::kPeriodFrames > kMaxFrames)
+                throw std::length_error("the WAV format holds no more");
+            frames_.insert(frames_.end(), buffer, buffer + Mixer::kPeriodFrames);
+        } catch (const std::exception& error) {
+            Log::line("The recording stops here: %s", error.what());
+            full = true;
         }
-        frames_.insert(frames_.end(), buffer, buffer + Mixer::kPeriodFrames);
     }
 }
 

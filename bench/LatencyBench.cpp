@@ -49,7 +49,9 @@ void BM_ToneStartToFirstCallback(benchmark::State& state)
         state.SetIterationTime(latency.count());
         latencies.push_back(latency.count() * 1000.0);
         engine->stopDtmfTonePlay();
-        std::this_thread::sleep_for(std::chrono::milliseconds(fromRest ? 40 : 3));
+        // While running, vary the moment of the next start across the device's period.
+        const auto pause = fromRest ? std::chrono::microseconds(40000) : std::chrono::microseconds(1000 + (latencies.size() * 7919) % 6000);
+        std::this_thread::sleep_for(pause);
     }
     state.counters["median_ms"] = percentile(latencies, 0.5);
     state.counters["p99_ms"] = percentile(latencies, 0.99);

@@ -127,6 +127,8 @@ void report(benchmark::State& state, const std::vector<Segment>& tones, double s
     if (zvei) {
         state.counters["gap_p50_ms"] = percentile(silences, 0.5);
         state.counters["gap_max_ms"] = percentile(silences, 1.0);
+    } else {
+        state.counters["silence_min_ms"] = percentile(silences, 0.0);
     }
 }
 

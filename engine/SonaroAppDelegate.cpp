@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <system_error>
 
 namespace {
 
@@ -206,15 +207,26 @@ void SonaroAppDelegate::detachWorker(void (SonaroAppDelegate::*body)())
         std::lock_guard guard(workers_->lock);
         ++workers_->running;
     }
-    Threads::detachNewThread([self = shared_from_this(), body]() mutable {
-        ((*self).*body)();
-        // Let go of the engine before telling anyone: a waiter may tear down what it plays on.
-        const std::shared_ptr<Workers> workers = self->workers_;
-        self.reset();
-        std::lock_guard guard(workers->lock);
-        --workers->running;
-        workers->ended.notify_all();
-    });
+    try {
+        Threads::detachNewThread([self = shared_from_this(), body]() mutable {
+            ((*self).*body)();
+            // Let go of the engine before telling anyone: a waiter may tear down what it plays on.
+            const std::shared_ptr<Workers> workers = self->workers_;
+            self.reset();
+            std::lock_guard guard(workers->lock);
+            --workers->running;
+            workers->ended.notify_all();
+        });
+    } catch (const std::system_error& error) {
+        // Out of threads: the sequence cannot play, but the engine must not stay busy for it.
+        Log::line("Cannot start the sequence: %s", error.what());
+        {
+            std::lock_guard guard(workers_->lock);
+            --workers_->running;
+        }
+        workers_->ended.notify_all();
+        stopTone();
+    }
 }
 
 void SonaroAppDelegate::waitForSequences()

@@ -18,9 +18,10 @@ class UserDefaults;
 // is serialised by one engine lock; the busy flag and the settings are atomic.
 class SonaroAppDelegate : public std::enable_shared_from_this<SonaroAppDelegate> {
 public:
-    // Silence kept between the tones of a DTMF sequence: receivers merge two equal keys
-    // separated by less than about 25 ms. 40 ms plus the stop's fade-out.
-    static constexpr double kDtmfSilence = 0.045;
+    // Time from one DTMF tone's stop to the next one's start in a sequence: receivers merge two
+    // equal keys separated by less than about 25 ms. 40 ms of true silence, plus the stop's
+    // 5 ms fade-out, plus one 5.8 ms audio period by which the start may come early against the stop.
+    static constexpr double kDtmfSilence = 0.051;
 
     static std::shared_ptr<SonaroAppDelegate> create();
     ~SonaroAppDelegate();
