@@ -91,40 +91,46 @@ void SonaroAppDelegate::applicationDidBecomeActive()
     Log::line(StoredSettings::zveiRepeatPause.logFormat, static_cast<double>(zveiRepeatPauseInterval()));
 }
 
-std::u16string SonaroAppDelegate::dtmfToneKeys() const
+std::u16string SonaroAppDelegate::readString(const std::u16string& field) const
 {
     std::lock_guard guard(stringsLock_);
-    return dtmfToneKeys_;
+    return field;
+}
+
+void SonaroAppDelegate::writeString(std::u16string& field, std::u16string value)
+{
+    std::lock_guard guard(stringsLock_);
+    field = std::move(value);
+}
+
+std::u16string SonaroAppDelegate::dtmfToneKeys() const
+{
+    return readString(dtmfToneKeys_);
 }
 
 void SonaroAppDelegate::setDtmfToneKeys(std::u16string keys)
 {
-    std::lock_guard guard(stringsLock_);
-    dtmfToneKeys_ = std::move(keys);
+    writeString(dtmfToneKeys_, std::move(keys));
 }
 
 std::u16string SonaroAppDelegate::zveiToneKeys() const
 {
-    std::lock_guard guard(stringsLock_);
-    return zveiToneKeys_;
+    return readString(zveiToneKeys_);
 }
 
 void SonaroAppDelegate::setZveiToneKeys(std::u16string keys)
 {
-    std::lock_guard guard(stringsLock_);
-    zveiToneKeys_ = std::move(keys);
+    writeString(zveiToneKeys_, std::move(keys));
 }
 
 std::u16string SonaroAppDelegate::lastZveiString() const
 {
-    std::lock_guard guard(stringsLock_);
-    return lastZveiString_;
+    return readString(lastZveiString_);
 }
 
 void SonaroAppDelegate::setLastZveiString(std::u16string text)
 {
-    std::lock_guard guard(stringsLock_);
-    lastZveiString_ = std::move(text);
+    writeString(lastZveiString_, std::move(text));
 }
 
 // Synthesis and player creation, outside the engine lock: a stop never waits for them.
@@ -263,24 +269,36 @@ void SonaroAppDelegate::waitForDtmfSilence()
     Threads::sleepForTimeInterval(lastEnd + kDtmfSilence - Threads::now());
 }
 
+// One step per character: stop what sounds, let the character sound, mark the engine busy,
+// and sleep the step. The string and the step are read afresh at every step, so a string or
+// setting changed meanwhile applies from the next step on.
+template <typename Sound>
+void SonaroAppDelegate::playSteps(std::u16string (SonaroAppDelegate::*keys)() const,
+                                  float (SonaroAppDelegate::*step)() const, Sound sound)
+{
+    std::u16string current = (this->*keys)();
+    for (size_t i = 0; i < current.size(); ++i, current = (this->*keys)()) {
+        if (isTonePlaying())
+            stopTone();
+        const char16_t key = current[i];
+        logKey(key);
+        sound(key);
+        setIsTonePlaying(true);
+        Threads::sleepForTimeInterval((this->*step)());
+    }
+    if (isTonePlaying())
+        stopTone();
+}
+
 void SonaroAppDelegate::startDtmfTonePlayWithCallThread()
 {
-    std::u16string keys = dtmfToneKeys();
-    for (size_t i = 0; i < keys.size(); ++i, keys = dtmfToneKeys()) {
-        if (isTonePlaying())
-            stopDtmfTonePlay();
-        const char16_t key = keys[i];
-        logKey(key);
+    playSteps(&SonaroAppDelegate::dtmfToneKeys, &SonaroAppDelegate::dtmfTonePauseInterval, [this](char16_t key) {
         if (const DtmfKey* row = DtmfTable::find(key)) {
             std::unique_ptr<AVBufferPlayer> tone = makeTone(row->lowFrequency, row->highFrequency, true);
             waitForDtmfSilence();
             startTone(std::move(tone));
         }
-        setIsTonePlaying(true);
-        Threads::sleepForTimeInterval(dtmfTonePauseInterval());
-    }
-    if (isTonePlaying())
-        stopDtmfTonePlay();
+    });
 }
 
 // Receivers read the repeat tone as "the tone sent before", so after a repeat tone the
@@ -288,23 +306,14 @@ void SonaroAppDelegate::startDtmfTonePlayWithCallThread()
 void SonaroAppDelegate::playZveiPass()
 {
     setLastZveiString(u"");
-    std::u16string keys = zveiToneKeys();
-    for (size_t i = 0; i < keys.size(); ++i, keys = zveiToneKeys()) {
-        if (isTonePlaying())
-            stopZveiTonePlay();
-        const char16_t key = keys[i];
-        logKey(key);
+    playSteps(&SonaroAppDelegate::zveiToneKeys, &SonaroAppDelegate::zveiTonePauseInterval, [this](char16_t key) {
         const std::u16string text(1, key);
         const bool repeat = text == lastZveiString();
         const std::optional<int32_t> frequency = repeat ? ZveiTable::kRepeatFrequency : ZveiTable::frequencyOf(key);
         if (frequency)
             startZveiTonePlayWithFreq(*frequency);
         setLastZveiString(repeat ? u"" : text);
-        setIsTonePlaying(true);
-        Threads::sleepForTimeInterval(zveiTonePauseInterval());
-    }
-    if (isTonePlaying())
-        stopZveiTonePlay();
+    });
 }
 
 void SonaroAppDelegate::startZveiTonePlayWithCallThread()

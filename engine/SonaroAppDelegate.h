@@ -86,10 +86,16 @@ private:
     void startTone(std::unique_ptr<AVBufferPlayer> tone);
     void stopTone();
     void waitForDtmfSilence();
+    template <typename Sound>
+    void playSteps(std::u16string (SonaroAppDelegate::*keys)() const, float (SonaroAppDelegate::*step)() const,
+                   Sound sound);
     void playZveiPass();
     void detachWorker(void (SonaroAppDelegate::*body)());
     std::u16string lastZveiString() const;
     void setLastZveiString(std::u16string text);
+    // The strings are shared with the workers: copies in and out under their own lock.
+    std::u16string readString(const std::u16string& field) const;
+    void writeString(std::u16string& field, std::u16string value);
 
     std::atomic<UserDefaults*> defaults_{nullptr};
     std::atomic<bool> isTonePlaying_{false};

@@ -30,17 +30,17 @@ std::unique_ptr<AudioPlayer> MixerAudioOutput::initWithData(const uint8_t* image
         error = "No sound output";
         return nullptr;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* pcm = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(image, static_cast<int>(size)), 1, &spec, &pcm, &length)) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(image, static_cast<int>(size)), 1, &format, &pcm, &length)) {
         error = std::string("Cannot read the sound: ") + SDL_GetError();
         return nullptr;
     }
     std::shared_ptr<const int16_t[]> samples(reinterpret_cast<const int16_t*>(pcm),
                                              [](const int16_t* data) { SDL_FreeWAV(reinterpret_cast<Uint8*>(const_cast<int16_t*>(data))); });
     // The loader accepts these, but the mixer plays only 16-bit mono at its own rate.
-    if (spec.format != AUDIO_S16LSB || spec.channels != 1 || spec.freq != Mixer::kSampleRate) {
+    if (format.format != AUDIO_S16LSB || format.channels != 1 || format.freq != Mixer::kSampleRate) {
         error = "The sound is not 16-bit mono at 44100 Hz";
         return nullptr;
     }

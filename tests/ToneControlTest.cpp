@@ -76,18 +76,6 @@ TEST_F(ToneControlTest, StopsWithoutAToneOnlyClearTheFlag)
     EXPECT_TRUE(output.entries().empty());
 }
 
-// No player: busy but silent, and the next stop frees the engine again.
-TEST_F(ToneControlTest, FailedPlayerLeavesTheEngineBusyAndSilent)
-{
-    output.failWith("No room for another sound");
-    engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
-    EXPECT_TRUE(engine->isTonePlaying());
-    EXPECT_EQ(output.soundingCount(), 0);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"No room for another sound"});
-    engine->stopDtmfTonePlay();
-    EXPECT_FALSE(engine->isTonePlaying());
-}
-
 TEST_F(ToneControlTest, SampleRateAndGainShapeTheImage)
 {
     const struct {
@@ -124,22 +112,35 @@ TEST_F(ToneControlTest, SampleRateAndGainShapeTheImage)
     }
 }
 
-TEST_F(ToneControlTest, RateBelowOneRefusesTheToneButStaysConsistent)
+// Whatever keeps a player from being made, the engine is busy but silent, says why, and the
+// next stop frees it again.
+TEST_F(ToneControlTest, NoPlayerLeavesTheEngineBusyAndSilent)
 {
-    engine->setSamplerate(-8000);
-    engine->startZveiTonePlayWithFreq(1750);
-    EXPECT_TRUE(engine->isTonePlaying());
-    EXPECT_EQ(output.playerCount(), 0);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"Cannot make a sound of -8000 frames"});
-    engine->stopZveiTonePlay();
-    EXPECT_FALSE(engine->isTonePlaying());
-}
-
-TEST_F(ToneControlTest, RateTooLargeForTheImageIsRefusedBeforeSynthesis)
-{
-    engine->setSamplerate(2147483647);
-    engine->startZveiTonePlayWithFreq(1750); // would need 8 GB of samples if synthesised
-    EXPECT_TRUE(engine->isTonePlaying());
-    EXPECT_EQ(output.playerCount(), 0);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"Error allocating 4294967338 bytes"});
+    const struct {
+        const char* name;
+        int32_t samplerate;
+        const char* outputFailure;
+        const char* line;
+    } cases[] = {
+        {"the output refuses", 44100, "No room for another sound", "No room for another sound"},
+        {"a rate below one", -8000, "", "Cannot make a sound of -8000 frames"},
+        // Refused before synthesis, which would need 8 GB of samples.
+        {"a rate too large for the image", 2147483647, "", "Error allocating 4294967338 bytes"},
+    };
+    for (const auto& c : cases) {
+        for (const bool dual : {true, false}) {
+            output.failWith(c.outputFailure);
+            engine->setSamplerate(c.samplerate);
+            log.clear();
+            if (dual)
+                engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
+            else
+                engine->startZveiTonePlayWithFreq(1750);
+            EXPECT_TRUE(engine->isTonePlaying()) << c.name;
+            EXPECT_EQ(output.playerCount(), 0) << c.name;
+            EXPECT_EQ(log.lines(), std::vector<std::string>{c.line}) << c.name;
+            engine->stopDtmfTonePlay();
+            EXPECT_FALSE(engine->isTonePlaying()) << c.name;
+        }
+    }
 }
