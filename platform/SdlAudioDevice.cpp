@@ -3,7 +3,33 @@
 #include "Log.h"
 #include "Mixer.h"
 
+#include <dlfcn.h>
+
 #include <chrono>
+#include <cstring>
+
+namespace {
+
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its own diagnostics to standard error while SDL probes for a card. The reason
+// SDL reports is the one line worth showing, so ALSA's are dropped, if SDL loaded it at all.
+void quietenAlsa()
+{
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (!driver || std::strcmp(driver, "alsa") != 0)
+        return;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!alsa)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&ignoreAlsaMessage);
+    dlclose(alsa);
+}
+
+} // namespace
 
 SdlAudioDevice::SdlAudioDevice(Mixer& mixer)
     : mixer_(mixer)
@@ -33,6 +59,7 @@ bool SdlAudioDevice::open(std::string& reason)
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             failure_ = SDL_GetError();
         } else {
+            quietenAlsa();
             SDL_AudioSpec wanted{};
             wanted.freq = Mixer::kSampleRate;
             wanted.format = AUDIO_S16SYS;

@@ -66,7 +66,7 @@ for tone in 1750 2135; do
     record "tone$tone.wav" tone "$tone" --seconds 1
     measured=$(frequency "tone$tone.wav")
     if within "$measured" "$tone" 2; then
-        check "call tone $tone Hz" ok ok
+        check "call tone $tone Hz, measured $measured Hz" ok ok
     else
         check "call tone $tone Hz (measured $measured Hz)" "$tone" "$measured"
     fi
@@ -79,6 +79,11 @@ check "usage error is one line" 1 "$(wc -l <"$work/usage.log")"
 SDL_AUDIODRIVER=no-such-driver "$cli" dtmf 1 >/dev/null 2>"$work/device.log"
 check "missing sound device exits 1" 1 "$?"
 check "missing sound device is one line" 1 "$(wc -l <"$work/device.log")"
+
+# ALSA has its own say on standard error while SDL probes; only the one line may show.
+SDL_AUDIODRIVER=alsa AUDIODEV=sonaro-no-such-pcm "$cli" dtmf 1 >/dev/null 2>"$work/alsa.log"
+check "missing ALSA device exits 1" 1 "$?"
+check "missing ALSA device is one line" "Cannot open the sound device: ALSA:" "$(cut -c1-35 "$work/alsa.log")"
 
 check "version" "sonaro-cli" "$("$cli" --version | cut -d' ' -f1)"
 
