@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstring>
 
-// The fast path computes each sine in double precision with its own polynomial and rounds it
+// The fast path computes each sine in double precision, eight frames at a time, and rounds it
 // to single precision, which agrees with the C library's sinf to within one unit in the last
 // place. Such a unit can move a sample across a 16-bit quantisation step only when the sample
-// sits next to one; those few samples (one or two in a hundred) are recomputed with the plain loop,
-// so the WAV image is the same bit for bit as the reference's.
+// sits next to one; those few samples (one or two in a hundred) are recomputed with the plain
+// loop, so the WAV image is the same bit for bit as the reference's.
 
 // The helpers below are inlined into each clone; their out-of-line ABI never matters.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -31,8 +31,10 @@ constexpr double kPiA = 3.14159265346825122833251953125;
 constexpr double kPiB = 1.2154201012607932e-10;
 constexpr double kInvPi = 0.3183098861837907;
 constexpr double kRoundShifter = 6755399441055744.0; // 1.5 × 2^52: adding it rounds to an integer
-// Phases beyond this leave the reduction's exact range; they take the reference path.
-constexpr double kMaxPhase = 1.0e6;
+// Tones above this take the plain loop: their phases leave the range where the rounding
+// correction below stays exact enough (phases below 2^18).
+constexpr double kMaxFrequency = 40000.0;
+constexpr int kReseedInterval = 32;
 // Beyond this many frames the frame counter wraps; the rest of such a buffer takes the plain loop.
 constexpr int32_t kMaxFastFrames = 1 << 30;
 
@@ -61,21 +63,7 @@ float referenceSample(int32_t n, double samplerate, double freq1, double freq2, 
 
 [[gnu::always_inline]] inline Doubles widen(Floats v) { return __builtin_convertvector(v, Doubles); }
 [[gnu::always_inline]] inline Floats narrow(Doubles v) { return __builtin_convertvector(v, Floats); }
-[[gnu::always_inline]] inline Doubles absolute(Doubles v) { return (Doubles)((Longs)v & INT64_MAX); }
 [[gnu::always_inline]] inline Floats absolute(Floats v) { return (Floats)((Ints)v & INT32_MAX); }
-
-// The phase rounded to single precision. counter × (π·f/S) stands in for the reference's
-// (counter × π × f) / S and its slow division: the two differ by a few units in the last double
-// place, which changes the rounding to single precision only next to a rounding midpoint.
-// Lanes that sit there are marked doubtful.
-[[gnu::always_inline]] inline Doubles phase(Doubles counter, double step, Longs& doubtful)
-{
-    const Doubles quotient = counter * step;
-    const Floats low = narrow(quotient * (1.0 - 0x1p-49));
-    const Floats high = narrow(quotient * (1.0 + 0x1p-49));
-    doubtful |= __builtin_convertvector(low != high, Longs);
-    return widen(low);
-}
 
 [[gnu::always_inline]] inline Doubles sine(Doubles x)
 {
@@ -94,47 +82,98 @@ float referenceSample(int32_t n, double samplerate, double freq1, double freq2, 
     return (Doubles)((Longs)s ^ ((Longs)shifted << 63));
 }
 
+// One frequency's sines, eight frames at a time. The reference rounds each phase to single
+// precision before its sine; here sin and cos of the unrounded phase q are carried from one
+// iteration to the next by a rotation, and the rounding e is added back by the angle sum:
+// sin(q + e) = sin q · cos e + cos q · sin e, with e at most 2^-7 below kMaxFrequency.
+// Every few iterations sin and cos are computed afresh, so rounding never accumulates.
+class Oscillator {
+public:
+    explicit Oscillator(double frequency, double samplerate)
+        // The reference forms (counter × π × f) / S; counter × (π·f/S) differs by a few units in
+        // the last double place, which matters only next to a single-precision rounding midpoint.
+        : step_(kPi * frequency / samplerate)
+        , cosTurn_(std::cos(2.0 * kLanes * step_))
+        , sinTurn_(std::sin(2.0 * kLanes * step_))
+    {
+    }
+
+    [[gnu::always_inline]] void seed(Doubles counter)
+    {
+        const Doubles q = counter * step_;
+        sin_ = sine(q);
+        cos_ = sine(q + kPi / 2);
+    }
+
+    // The single-precision sines of this iteration's phases; lanes whose phase sits next to a
+    // rounding midpoint are marked doubtful.
+    [[gnu::always_inline]] Floats next(Doubles counter, Longs& doubtful)
+    {
+        const Doubles q = counter * step_;
+        const Floats low = narrow(q * (1.0 - 0x1p-49));
+        const Floats high = narrow(q * (1.0 + 0x1p-49));
+        doubtful |= __builtin_convertvector(low != high, Longs);
+        const Doubles e = widen(low) - q;
+        const Doubles e2 = e * e;
+        const Doubles sinE = e * e2 * (-1.0 / 6.0) + e;
+        const Doubles cosE = e2 * -0.5 + 1.0;
+        const Doubles y = sin_ * cosE + cos_ * sinE;
+        const Doubles turnedSin = sin_ * cosTurn_ + cos_ * sinTurn_;
+        cos_ = cos_ * cosTurn_ - sin_ * sinTurn_;
+        sin_ = turnedSin;
+        return narrow(y);
+    }
+
+private:
+    const double step_;
+    const double cosTurn_;
+    const double sinTurn_;
+    Doubles sin_{};
+    Doubles cos_{};
+};
+
 template <bool Dual>
 SONARO_VECTOR_CLONES void synthesize(float* out, int32_t samplerate, int32_t freq1, int32_t freq2, float gain)
 {
     const double rate = samplerate;
     const double f1 = freq1;
     const double f2 = freq2;
-    const double step1 = kPi * f1 / rate;
-    const double step2 = kPi * f2 / rate;
-    // How far one last-place difference in each sine can move a sample scaled to 16 bits, through
-    // the sum, the gain and the scaling with their roundings, and half as much again.
-    const float gainMargin = std::fabs(gain) * 32767.0f * 0x1.8p-21f;
-    Doubles counter = {0, 2, 4, 6, 8, 10, 12, 14};
     int32_t n = 0;
-    const int32_t fastFrames = std::min(samplerate, kMaxFastFrames);
-    for (; n <= fastFrames - kLanes; n += kLanes, counter += 2.0 * kLanes) {
-        Longs doubtfulPhase = {};
-        const Doubles x1 = phase(counter, step1, doubtfulPhase);
-        const Floats s1 = narrow(sine(x1));
-        doubtfulPhase |= absolute(x1) > kMaxPhase;
-        Floats sum;
-        if constexpr (Dual) {
-            const Doubles x2 = phase(counter, step2, doubtfulPhase);
-            sum = s1 + narrow(sine(x2));
-            doubtfulPhase |= absolute(x2) > kMaxPhase;
-        } else {
-            sum = s1 + s1;
-        }
-        const Floats sample = gain * sum;
-        std::memcpy(out + n, &sample, sizeof sample);
+    if (std::fabs(f1) <= kMaxFrequency && std::fabs(f2) <= kMaxFrequency) {
+        Oscillator first(f1, rate);
+        Oscillator second(f2, rate);
+        // How far one last-place difference in each sine can move a sample scaled to 16 bits,
+        // through the sum, the gain and the scaling with their roundings, and half as much again.
+        const float gainMargin = std::fabs(gain) * 32767.0f * 0x1.8p-21f;
+        Doubles counter = {0, 2, 4, 6, 8, 10, 12, 14};
+        const int32_t fastFrames = std::min(samplerate, kMaxFastFrames);
+        for (int iteration = 0; n <= fastFrames - kLanes; n += kLanes, counter += 2.0 * kLanes, ++iteration) {
+            if (iteration % kReseedInterval == 0) {
+                first.seed(counter);
+                if constexpr (Dual)
+                    second.seed(counter);
+            }
+            Longs doubtfulPhase = {};
+            Floats sum = first.next(counter, doubtfulPhase);
+            if constexpr (Dual)
+                sum += second.next(counter, doubtfulPhase);
+            else
+                sum += sum;
+            const Floats sample = gain * sum;
+            std::memcpy(out + n, &sample, sizeof sample);
 
-        const Floats scaled = sample * 32767.0f;
-        const Floats nearest = (scaled + 0x1.8p23f) - 0x1.8p23f;
-        const Floats margin = gainMargin + absolute(scaled) * 0x1.8p-23f;
-        const Ints doubtful = (absolute(scaled - nearest) < margin) | __builtin_convertvector(doubtfulPhase, Ints);
-        uint64_t words[kLanes / 2];
-        std::memcpy(words, &doubtful, sizeof words);
-        if ((words[0] | words[1] | words[2] | words[3]) == 0)
-            continue;
-        for (int lane = 0; lane < kLanes; ++lane) {
-            if (doubtful[lane])
-                out[n + lane] = referenceSample(n + lane, rate, f1, f2, gain);
+            const Floats scaled = sample * 32767.0f;
+            const Floats nearest = (scaled + 0x1.8p23f) - 0x1.8p23f;
+            const Floats margin = gainMargin + absolute(scaled) * 0x1.8p-23f;
+            const Ints doubtful = (absolute(scaled - nearest) < margin) | __builtin_convertvector(doubtfulPhase, Ints);
+            uint64_t words[kLanes / 2];
+            std::memcpy(words, &doubtful, sizeof words);
+            if ((words[0] | words[1] | words[2] | words[3]) == 0)
+                continue;
+            for (int lane = 0; lane < kLanes; ++lane) {
+                if (doubtful[lane])
+                    out[n + lane] = referenceSample(n + lane, rate, f1, f2, gain);
+            }
         }
     }
     for (; n < samplerate; ++n)

@@ -61,8 +61,8 @@ TEST(ToneSynthesis, SilenceAndSignFollowGainAndFrequency)
     const std::vector<float> noFrequency = single(44100, 0, 0.4f);
     EXPECT_TRUE(std::all_of(noFrequency.begin(), noFrequency.end(), [](float s) { return s == 0.0f; }));
 
-    const std::vector<float> positive = single(44100, 1750, 0.4f);
-    const std::vector<float> negative = single(44100, -1750, 0.4f);
+    const std::vector<int16_t> positive = quantised(single(44100, 1750, 0.4f));
+    const std::vector<int16_t> negative = quantised(single(44100, -1750, 0.4f));
     for (size_t i = 0; i < positive.size(); ++i)
         ASSERT_EQ(negative[i], -positive[i]) << i;
 }
@@ -111,7 +111,7 @@ TEST(ToneSynthesis, FastPathMatchesTheReferenceBitForBit)
 // Phases beyond the fast reduction's range still match, through the scalar path.
 TEST(ToneSynthesis, HugeFrequenciesMatchTheReference)
 {
-    for (const int frequency : {400000, 2000000000}) {
+    for (const int frequency : {40001, 400000, 2000000000}) {
         std::vector<float> reference(4410);
         ToneSynthesis::dualToneReference(reference.data(), 4410, frequency, frequency, 0.4f);
         EXPECT_EQ(quantised(single(4410, frequency, 0.4f)), quantised(reference)) << frequency;
