@@ -8,6 +8,8 @@
 #include <string>
 
 class AVBufferPlayer;
+class QTabWidget;
+class QWidget;
 class UserDefaults;
 
 // The tone engine: settings, busy flag, the strings to play and the current player.
@@ -32,6 +34,12 @@ public:
     bool applicationDidFinishLaunchingWithOptions();
     // Loads the five settings, falling back to the defaults, and logs each.
     void applicationDidBecomeActive();
+
+    // The window and its tab bar, connected by the main interface file. The engine only keeps them.
+    QWidget* window() const { return window_; }
+    void setWindow(QWidget* window) { window_ = window; }
+    QTabWidget* tabBarController() const { return tabBarController_; }
+    void setTabBarController(QTabWidget* tabBarController) { tabBarController_ = tabBarController; }
 
     UserDefaults* defaults() const { return defaults_.load(); }
     void setDefaults(UserDefaults* defaults) { defaults_.store(defaults); }
@@ -97,6 +105,8 @@ private:
     std::u16string readString(const std::u16string& field) const;
     void writeString(std::u16string& field, std::u16string value);
 
+    QWidget* window_ = nullptr;
+    QTabWidget* tabBarController_ = nullptr;
     std::atomic<UserDefaults*> defaults_{nullptr};
     std::atomic<bool> isTonePlaying_{false};
     std::atomic<int32_t> samplerate_{0};

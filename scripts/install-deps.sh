@@ -6,9 +6,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
-  qt6-base-dev libsdl2-dev
+  qt6-base-dev qt6-wayland libsdl2-dev fonts-dseg fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  multimon-ng sox
+  multimon-ng sox xvfb xauth xdotool
 )
 
 missing=()

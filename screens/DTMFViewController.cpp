@@ -1,0 +1,140 @@
+#include "DTMFViewController.h"
+
+#include "ui_DTMFViewController.h"
+
+#include "DisplayFont.h"
+#include "DtmfTable.h"
+#include "Log.h"
+#include "SonaroAppDelegate.h"
+
+#include <QKeyEvent>
+
+DTMFViewController::DTMFViewController(QWidget* parent)
+    : ViewController(parent)
+    , ui(new Ui::DTMFViewController)
+{
+    ui->setupUi(this);
+    setFocusPolicy(Qt::StrongFocus);
+    keys_ = {ui->key1, ui->key2, ui->key3, ui->key4, ui->key5, ui->key6,
+             ui->key7, ui->key8, ui->key9, ui->keyStar, ui->key0, ui->keyHash};
+    for (QAbstractButton* key : keys_) {
+        connect(key, &QAbstractButton::pressed, this, [this, key] { dtmfKeySelected(key); });
+        // Also sent when the finger slides off the key, so no tone sounds on.
+        connect(key, &QAbstractButton::released, this, &DTMFViewController::dtmfKeyReleased);
+    }
+    connect(ui->backspaceKey, &QAbstractButton::clicked, this, &DTMFViewController::backspaceSelected);
+    connect(ui->callKey, &QAbstractButton::clicked, this, &DTMFViewController::callSelected);
+    connect(ui->contactsKey, &QAbstractButton::clicked, this, &DTMFViewController::openPeoplePicker);
+}
+
+DTMFViewController::~DTMFViewController()
+{
+    delete ui;
+}
+
+QLabel* DTMFViewController::numbersLabel() const
+{
+    return ui->numbersLabel;
+}
+
+void DTMFViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    ui->numbersLabel->setFont(DisplayFont::font());
+}
+
+void DTMFViewController::dtmfKeySelected(QAbstractButton* sender)
+{
+    if (appDelegate->isTonePlaying()) {
+        Log::line("DEBUG: we're already playing!");
+        return;
+    }
+    const int tag = sender->property("tag").toInt();
+    Log::line("DEBUG: dtmfKeySelected Tag: %d", tag);
+    if (static_cast<unsigned>(tag) >= DtmfTable::keys.size())
+        return;
+    const DtmfKey& key = DtmfTable::keys[static_cast<size_t>(tag)];
+    appDelegate->startDtmfTonePlayWithFreq1AndFre2q(key.lowFrequency, key.highFrequency);
+    dtmfKeyToNumbersLabel(QString(QChar(key.character)));
+}
+
+void DTMFViewController::dtmfKeyReleased()
+{
+    appDelegate->stopDtmfTonePlay();
+}
+
+void DTMFViewController::dtmfKeyToNumbersLabel(const QString& key)
+{
+    ui->numbersLabel->setText(ui->numbersLabel->text() + key);
+}
+
+void DTMFViewController::backspaceSelected()
+{
+    const QString text = ui->numbersLabel->text();
+    if (!text.isEmpty())
+        ui->numbersLabel->setText(text.left(text.size() - 1));
+}
+
+void DTMFViewController::callSelected()
+{
+    if (appDelegate->isTonePlaying())
+        return;
+    appDelegate->setDtmfToneKeys(ui->numbersLabel->text().toStdU16String());
+    appDelegate->setIsTonePlaying(true);
+    appDelegate->startDtmfTonePlayWithCall();
+}
+
+void DTMFViewController::openPeoplePicker()
+{
+    emit peoplePickerRequested();
+}
+
+QAbstractButton* DTMFViewController::keyForText(const QString& text) const
+{
+    for (QAbstractButton* key : keys_) {
+        if (key->text() == text)
+            return key;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// By key code rather than text: a release carries no text on some platforms.
+QString keyText(const QKeyEvent& event)
+{
+    return event.key() < 0x80 ? QString(QChar(event.key())) : QString();
+}
+
+} // namespace
+
+// A hardware keyboard presses and releases the same keys as a finger does.
+void DTMFViewController::keyPressEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace) {
+        backspaceSelected();
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        callSelected();
+    } else if (QAbstractButton* key = keyForText(keyText(*event)); key && !heldByKeyboard_) {
+        heldByKeyboard_ = key;
+        key->setDown(true);
+        dtmfKeySelected(key);
+    } else {
+        ViewController::keyPressEvent(event);
+    }
+}
+
+void DTMFViewController::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat() || !heldByKeyboard_ || keyForText(keyText(*event)) != heldByKeyboard_) {
+        ViewController::keyReleaseEvent(event);
+        return;
+    }
+    heldByKeyboard_->setDown(false);
+    heldByKeyboard_ = nullptr;
+    dtmfKeyReleased();
+}

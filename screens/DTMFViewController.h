@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ViewController.h"
+
+#include <QList>
+
+class QAbstractButton;
+class QLabel;
+namespace Ui {
+class DTMFViewController;
+}
+
+// The keypad: a held key sounds its DTMF pair and appends its character to the dial string;
+// the call key plays the whole string key by key.
+class DTMFViewController : public ViewController {
+    Q_OBJECT
+
+public:
+    explicit DTMFViewController(QWidget* parent = nullptr);
+    ~DTMFViewController() override;
+
+    void dtmfKeySelected(QAbstractButton* sender);
+    void dtmfKeyReleased();
+    void backspaceSelected();
+    void callSelected();
+    void openPeoplePicker();
+
+    QLabel* numbersLabel() const;
+    // The twelve telephone keys in tag order, "1" to "#".
+    const QList<QAbstractButton*>& keys() const { return keys_; }
+
+signals:
+    // The contacts key was touched; the contact picker answers it.
+    void peoplePickerRequested();
+
+protected:
+    void viewDidLoad() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void dtmfKeyToNumbersLabel(const QString& key);
+    QAbstractButton* keyForText(const QString& text) const;
+
+    Ui::DTMFViewController* ui;
+    QList<QAbstractButton*> keys_;
+    QAbstractButton* heldByKeyboard_ = nullptr;
+};

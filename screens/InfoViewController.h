@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ViewController.h"
+
+namespace Ui {
+class InfoViewController;
+}
+
+// The information screen: the program's version in an alert.
+class InfoViewController : public ViewController {
+    Q_OBJECT
+
+public:
+    explicit InfoViewController(QWidget* parent = nullptr);
+    ~InfoViewController() override;
+
+    void versionInfoClick();
+
+private:
+    Ui::InfoViewController* ui;
+};

@@ -1,0 +1,128 @@
+#include "SettingsViewController.h"
+
+#include "ui_SettingsViewController.h"
+
+#include "FloatSlider.h"
+#include "Log.h"
+#include "SonaroAppDelegate.h"
+#include "StoredSettings.h"
+#include "UserDefaults.h"
+
+namespace {
+
+struct RowSpec {
+    const char* format; // of the label, from the slider's value
+    float minimum;
+    float maximum;
+};
+
+// Ranges a user would want: telephone to studio rates, silence to full scale, and steps from
+// a few milliseconds to about half a second.
+constexpr RowSpec kRowSpecs[SettingsViewController::kRows] = {
+    {"%.0f Hz", 8000.0f, 96000.0f},
+    {"%.1f", 0.0f, 1.0f},
+    {"%.2f sec", 0.005f, 0.5f},
+    {"%.2f sec", 0.005f, 0.5f},
+    {"%.1f sec", 0.0f, 2.0f},
+};
+
+int32_t wholeHertz(float value)
+{
+    return static_cast<int32_t>(value); // truncates toward zero, as the engine and the store take it
+}
+
+} // namespace
+
+SettingsViewController::SettingsViewController(QWidget* parent)
+    : ViewController(parent)
+    , ui(new Ui::SettingsViewController)
+{
+    ui->setupUi(this);
+    rows_ = {Row{ui->samplerateSlider, ui->samplerateLabel}, Row{ui->gainSlider, ui->gainLabel},
+             Row{ui->dtmfTonePauseSlider, ui->dtmfTonePauseLabel}, Row{ui->zveiTonePauseSlider, ui->zveiTonePauseLabel},
+             Row{ui->zveiRepeatPauseSlider, ui->zveiRepeatPauseLabel}};
+    for (int tag = 0; tag < kRows; ++tag) {
+        FloatSlider* slider = rows_[static_cast<size_t>(tag)].slider;
+        slider->setRange(kRowSpecs[tag].minimum, kRowSpecs[tag].maximum);
+        connect(slider, &FloatSlider::valueMoved, this, [this, slider] { changeSetting(slider); });
+    }
+    connect(ui->resetButton, &QAbstractButton::clicked, this, &SettingsViewController::resetToDefaults);
+    connect(ui->saveButton, &QAbstractButton::clicked, this, &SettingsViewController::saveSettings);
+}
+
+SettingsViewController::~SettingsViewController()
+{
+    delete ui;
+}
+
+// The sliders show the engine's values of this moment: the settings the first activation loaded.
+void SettingsViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    const float values[kRows] = {static_cast<float>(appDelegate->samplerate()), appDelegate->gainVal(),
+                                 appDelegate->dtmfTonePauseInterval(), appDelegate->zveiTonePauseInterval(),
+                                 appDelegate->zveiRepeatPauseInterval()};
+    for (int tag = 0; tag < kRows; ++tag)
+        slider(tag)->setValue(values[tag]);
+    for (int tag = 0; tag < kRows; ++tag)
+        showValue(tag);
+}
+
+void SettingsViewController::showValue(int tag)
+{
+    label(tag)->setText(QString::asprintf(kRowSpecs[tag].format, static_cast<double>(slider(tag)->value())));
+}
+
+void SettingsViewController::applyToEngine(int tag, float value)
+{
+    switch (tag) {
+    case 0:
+        appDelegate->setSamplerate(wholeHertz(value));
+        break;
+    case 1:
+        appDelegate->setGainVal(value);
+        break;
+    case 2:
+        appDelegate->setDtmfTonePauseInterval(value);
+        break;
+    case 3:
+        appDelegate->setZveiTonePauseInterval(value);
+        break;
+    case 4:
+        appDelegate->setZveiRepeatPauseInterval(value);
+        break;
+    }
+}
+
+void SettingsViewController::changeSetting(FloatSlider* sender)
+{
+    const int tag = sender->property("tag").toInt();
+    const float value = sender->value();
+    Log::line("DEBUG: changeSetting, sender: %d, value: %f", tag, static_cast<double>(value));
+    if (static_cast<unsigned>(tag) >= kRows)
+        return;
+    applyToEngine(tag, value);
+    label(tag)->setText(QString::asprintf(kRowSpecs[tag].format, static_cast<double>(value)));
+}
+
+void SettingsViewController::resetToDefaults()
+{
+    const float defaults[kRows] = {static_cast<float>(StoredSettings::samplerate.defaultValue),
+                                   StoredSettings::gain.defaultValue, StoredSettings::dtmfTonePause.defaultValue,
+                                   StoredSettings::zveiTonePause.defaultValue, StoredSettings::zveiRepeatPause.defaultValue};
+    for (int tag = 0; tag < kRows; ++tag)
+        slider(tag)->setValue(defaults[tag]);
+    for (int tag = 0; tag < kRows; ++tag)
+        showValue(tag);
+    for (int tag = 0; tag < kRows; ++tag)
+        applyToEngine(tag, slider(tag)->value());
+}
+
+void SettingsViewController::saveSettings()
+{
+    const char* const floatKeys[] = {StoredSettings::gain.key, StoredSettings::dtmfTonePause.key,
+                                     StoredSettings::zveiTonePause.key, StoredSettings::zveiRepeatPause.key};
+    appDelegate->defaults()->setIntegerForKey(wholeHertz(slider(0)->value()), StoredSettings::samplerate.key);
+    for (int tag = 1; tag < kRows; ++tag)
+        appDelegate->defaults()->setFloatForKey(slider(tag)->value(), floatKeys[tag - 1]);
+}

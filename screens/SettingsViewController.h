@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ViewController.h"
+
+#include <array>
+
+class FloatSlider;
+class QLabel;
+namespace Ui {
+class SettingsViewController;
+}
+
+// The five engine settings, one slider each. A move takes effect at once; only a save
+// reaches the user's store; the defaults come back with a reset.
+class SettingsViewController : public ViewController {
+    Q_OBJECT
+
+public:
+    static constexpr int kRows = 5;
+
+    explicit SettingsViewController(QWidget* parent = nullptr);
+    ~SettingsViewController() override;
+
+    void changeSetting(FloatSlider* sender);
+    void resetToDefaults();
+    void saveSettings();
+
+    // By tag: sample rate, gain, DTMF step, ZVEI step, ZVEI repeat pause.
+    FloatSlider* slider(int tag) const { return rows_[static_cast<size_t>(tag)].slider; }
+    QLabel* label(int tag) const { return rows_[static_cast<size_t>(tag)].label; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    struct Row {
+        FloatSlider* slider;
+        QLabel* label;
+    };
+
+    void showValue(int tag);
+    void applyToEngine(int tag, float value);
+
+    Ui::SettingsViewController* ui;
+    std::array<Row, kRows> rows_;
+};

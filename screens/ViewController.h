@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class SonaroAppDelegate;
+
+// A screen of the tab bar. Its view is built in the constructor but "loads" (viewDidLoad)
+// only when it is first shown, after the application has loaded its settings.
+class ViewController : public QWidget {
+    Q_OBJECT
+
+public:
+    // The platform's orientation values; portrait is 1.
+    enum Orientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };
+
+    explicit ViewController(QWidget* parent = nullptr);
+
+    // Every screen stays upright.
+    bool shouldAutorotateToInterfaceOrientation(int orientation) const;
+    bool isViewLoaded() const { return viewLoaded_; }
+
+protected:
+    virtual void viewDidLoad();
+    void showEvent(QShowEvent* event) override;
+
+    // The engine, fetched from the shared application when the view loads; not owned.
+    SonaroAppDelegate* appDelegate = nullptr;
+
+private:
+    bool viewLoaded_ = false;
+};

@@ -1,0 +1,134 @@
+#include "ZVEIViewController.h"
+
+#include "ui_ZVEIViewController.h"
+
+#include "DisplayFont.h"
+#include "Log.h"
+#include "SonaroAppDelegate.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+constexpr int kToneCallFrequencies[] = {1750, 2135};
+
+} // namespace
+
+ZVEIViewController::ZVEIViewController(QWidget* parent)
+    : ViewController(parent)
+    , ui(new Ui::ZVEIViewController)
+{
+    ui->setupUi(this);
+    setFocusPolicy(Qt::StrongFocus);
+    digitKeys_ = {ui->digit1, ui->digit2, ui->digit3, ui->digit4, ui->digit5,
+                  ui->digit6, ui->digit7, ui->digit8, ui->digit9, ui->digit0};
+    for (QAbstractButton* key : digitKeys_)
+        connect(key, &QAbstractButton::clicked, this, [this, key] { numberPress(key); });
+    connect(ui->backKey, &QAbstractButton::clicked, this, [this] { backPress(ui->backKey); });
+    for (QAbstractButton* call : {ui->callOnceKey, ui->callTwiceKey})
+        connect(call, &QAbstractButton::clicked, this, [this, call] { callSelected(call); });
+    for (QAbstractButton* tone : {ui->tone1750Key, ui->tone2135Key}) {
+        connect(tone, &QAbstractButton::pressed, this, [this, tone] { rCallSelected(tone); });
+        // Also sent when the finger slides off the key, so no tone sounds on.
+        connect(tone, &QAbstractButton::released, this, [this, tone] { rCallReleased(tone); });
+    }
+}
+
+ZVEIViewController::~ZVEIViewController()
+{
+    delete ui;
+}
+
+QLabel* ZVEIViewController::numbersLabel() const
+{
+    return ui->numbersLabel;
+}
+
+void ZVEIViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    ui->numbersLabel->setFont(DisplayFont::font());
+    cursorPos_ = 0;
+    showCursor();
+}
+
+void ZVEIViewController::numberPress(QAbstractButton* sender)
+{
+    const int tag = sender->property("tag").toInt();
+    Log::line("DEBUG: senderTag: %d, cursorPos: %d", tag, cursorPos_);
+    if (tag < 0 || tag > 9 || cursorPos_ < 0 || cursorPos_ >= kCodeLength)
+        return;
+    replaceAtCursor(QString::number(tag == 9 ? 0 : tag + 1));
+    cursorPos_ = (cursorPos_ + 1) % kCodeLength;
+    showCursor();
+}
+
+void ZVEIViewController::backPress(QAbstractButton*)
+{
+    Log::line("DEBUG: backPress, cursorPos: %d", cursorPos_);
+    if (cursorPos_ < 0 || cursorPos_ >= kCodeLength)
+        return;
+    replaceAtCursor(QStringLiteral("0"));
+    cursorPos_ = (cursorPos_ + kCodeLength - 1) % kCodeLength;
+    showCursor();
+}
+
+void ZVEIViewController::replaceAtCursor(const QString& digit)
+{
+    QString code = ui->numbersLabel->text();
+    code.replace(cursorPos_, 1, digit);
+    ui->numbersLabel->setText(code);
+}
+
+// A caret under the digit that the next key overwrites.
+void ZVEIViewController::showCursor()
+{
+    QString marks(kCodeLength, QChar(u'\u2002'));
+    marks[cursorPos_] = QChar(u'\u25B2');
+    ui->cursorLabel->setText(marks);
+}
+
+void ZVEIViewController::callSelected(QAbstractButton* sender)
+{
+    const int tag = sender->property("tag").toInt();
+    if (appDelegate->isTonePlaying())
+        return;
+    appDelegate->setZveiToneKeys(ui->numbersLabel->text().toStdU16String());
+    appDelegate->setIsTonePlaying(true);
+    if (tag == 1)
+        appDelegate->startZveiTonePlayWithCall2();
+    else if (tag == 0)
+        appDelegate->startZveiTonePlayWithCall();
+}
+
+void ZVEIViewController::rCallSelected(QAbstractButton* sender)
+{
+    const int tag = sender->property("tag").toInt();
+    appDelegate->stopZveiTonePlay();
+    if (tag == 0 || tag == 1)
+        appDelegate->startZveiTonePlayWithFreq(kToneCallFrequencies[tag]);
+}
+
+void ZVEIViewController::rCallReleased(QAbstractButton*)
+{
+    appDelegate->stopZveiTonePlay();
+}
+
+void ZVEIViewController::keyPressEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace) {
+        backPress(ui->backKey);
+        return;
+    }
+    for (QAbstractButton* key : digitKeys_) {
+        if (event->key() < 0x80 && key->text() == QString(QChar(event->key()))) {
+            numberPress(key);
+            return;
+        }
+    }
+    ViewController::keyPressEvent(event);
+}

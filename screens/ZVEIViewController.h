@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ViewController.h"
+
+#include <QList>
+
+class QAbstractButton;
+class QLabel;
+namespace Ui {
+class ZVEIViewController;
+}
+
+// The ZVEI panel: a five-digit code edited under a wrapping cursor, called once or twice,
+// and the 1750 Hz and 2135 Hz tone calls that sound while held.
+class ZVEIViewController : public ViewController {
+    Q_OBJECT
+
+public:
+    static constexpr int kCodeLength = 5;
+
+    explicit ZVEIViewController(QWidget* parent = nullptr);
+    ~ZVEIViewController() override;
+
+    void numberPress(QAbstractButton* sender);
+    void backPress(QAbstractButton* sender);
+    void callSelected(QAbstractButton* sender);
+    void rCallSelected(QAbstractButton* sender);
+    void rCallReleased(QAbstractButton* sender);
+
+    QLabel* numbersLabel() const;
+    int cursorPos() const { return cursorPos_; }
+    // The ten digit keys in tag order, "1" to "9", then "0".
+    const QList<QAbstractButton*>& digitKeys() const { return digitKeys_; }
+
+protected:
+    void viewDidLoad() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void replaceAtCursor(const QString& digit);
+    void showCursor();
+
+    Ui::ZVEIViewController* ui;
+    QList<QAbstractButton*> digitKeys_;
+    int cursorPos_ = 0;
+};
