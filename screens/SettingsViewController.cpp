@@ -8,6 +8,8 @@
 #include "StoredSettings.h"
 #include "UserDefaults.h"
 
+#include <cstdio>
+
 namespace {
 
 struct RowSpec {
@@ -21,8 +23,8 @@ struct RowSpec {
 constexpr RowSpec kRowSpecs[SettingsViewController::kRows] = {
     {"%.0f Hz", 8000.0f, 96000.0f},
     {"%.1f", 0.0f, 1.0f},
-    {"%.2f sec", 0.005f, 0.5f},
-    {"%.2f sec", 0.005f, 0.5f},
+    {"%.2f sec", 0.01f, 0.5f},
+    {"%.2f sec", 0.01f, 0.5f},
     {"%.1f sec", 0.0f, 2.0f},
 };
 
@@ -68,9 +70,17 @@ void SettingsViewController::viewDidLoad()
         showValue(tag);
 }
 
+// printf's own rounding, as the platform formats: 0.25 shows as "0.2".
+QString SettingsViewController::formatted(int tag, float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, kRowSpecs[tag].format, static_cast<double>(value));
+    return QString::fromLatin1(text);
+}
+
 void SettingsViewController::showValue(int tag)
 {
-    label(tag)->setText(QString::asprintf(kRowSpecs[tag].format, static_cast<double>(slider(tag)->value())));
+    label(tag)->setText(formatted(tag, slider(tag)->value()));
 }
 
 void SettingsViewController::applyToEngine(int tag, float value)
@@ -102,7 +112,7 @@ void SettingsViewController::changeSetting(FloatSlider* sender)
     if (static_cast<unsigned>(tag) >= kRows)
         return;
     applyToEngine(tag, value);
-    label(tag)->setText(QString::asprintf(kRowSpecs[tag].format, static_cast<double>(value)));
+    label(tag)->setText(formatted(tag, value));
 }
 
 void SettingsViewController::resetToDefaults()

@@ -38,6 +38,7 @@ private:
         QLabel* label;
     };
 
+    static QString formatted(int tag, float value);
     void showValue(int tag);
     void applyToEngine(int tag, float value);
 

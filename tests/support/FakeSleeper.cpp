@@ -3,8 +3,9 @@
 #include <chrono>
 #include <stdexcept>
 
-FakeSleeper::FakeSleeper(bool gated)
+FakeSleeper::FakeSleeper(bool gated, double start)
     : gated_(gated)
+    , now_(start)
 {
 }
 

@@ -10,7 +10,7 @@
 // sleep also waits until the test lets it go, so a test can act between two steps of a worker.
 class FakeSleeper final : public Sleeper {
 public:
-    explicit FakeSleeper(bool gated = false);
+    explicit FakeSleeper(bool gated = false, double start = 1000.0);
 
     void sleepForTimeInterval(double seconds) override;
     double now() override;
@@ -29,6 +29,6 @@ private:
     const bool gated_;
     size_t released_ = 0;
     bool open_ = false;
-    double now_ = 1000.0;
+    double now_;
     std::vector<double> sleeps_;
 };

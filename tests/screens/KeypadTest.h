@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+#include "DTMFViewController.h"
+
+class KeypadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void keyPlaysItsPairAndAppendsItsCharacter_data();
+    void keyPlaysItsPairAndAppendsItsCharacter();
+    void secondKeyIsRefusedWhileOneSounds();
+    void slidingOffTheKeyStopsTheTone();
+    void releaseDuringSequenceSilencesOneStep();
+    void backspaceEditsTheDisplay();
+    void callWithEmptyDisplayFreesTheKeypad();
+    void callWhileAToneSoundsDoesNothing();
+    void callPlaysTheDialString();
+    void hardwareKeyboardPressesTheKeys();
+
+private:
+    std::unique_ptr<DTMFViewController> keypad;
+};

@@ -1,0 +1,72 @@
+#include "ScreenHarness.h"
+
+#include "AudioOutput.h"
+#include "SonaroAppDelegate.h"
+#include "SonaroApplication.h"
+#include "Threads.h"
+#include "UserDefaults.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+ScreenHarness& ScreenHarness::instance()
+{
+    static ScreenHarness harness;
+    return harness;
+}
+
+ScreenHarness::ScreenHarness()
+{
+    outputs_.emplace_back();
+    sleepers_.emplace_back(false);
+    sleeper_ = &sleepers_.back();
+    store_ = std::make_unique<MemoryUserDefaults>();
+    AudioOutput::setShared(&outputs_.back());
+    Threads::setSleeper(sleeper_);
+    UserDefaults::setStandardUserDefaults(store_.get());
+}
+
+SonaroAppDelegate& ScreenHarness::engine()
+{
+    return *SonaroApplication::sharedApplication()->delegate();
+}
+
+void ScreenHarness::finishSequences()
+{
+    sleeper_->releaseAll();
+    engine().waitForSequences();
+}
+
+void ScreenHarness::reset(bool gatedClock)
+{
+    finishSequences();
+    engine().stopDtmfTonePlay();
+    engine().setDtmfToneKeys(u"");
+    engine().setZveiToneKeys(u"");
+    outputs_.emplace_back();
+    AudioOutput::setShared(&outputs_.back());
+    // A clock never runs backwards: the engine remembers when its last tone ended.
+    sleepers_.emplace_back(gatedClock, sleeper_->now() + 1000.0);
+    sleeper_ = &sleepers_.back();
+    Threads::setSleeper(sleeper_);
+    store_ = std::make_unique<MemoryUserDefaults>();
+    UserDefaults::setStandardUserDefaults(store_.get());
+    engine().applicationDidFinishLaunchingWithOptions();
+    engine().applicationDidBecomeActive();
+    log_.clear();
+}
+
+void ScreenHarness::press(QAbstractButton* button)
+{
+    QTest::mousePress(button, Qt::LeftButton);
+}
+
+void ScreenHarness::release(QAbstractButton* button)
+{
+    QTest::mouseRelease(button, Qt::LeftButton);
+}
+
+void ScreenHarness::tap(QAbstractButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}

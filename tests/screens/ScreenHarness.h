@@ -1,0 +1,47 @@
+#pragma once
+
+#include "FakeSleeper.h"
+#include "LogCapture.h"
+#include "MemoryUserDefaults.h"
+#include "RecordingAudioOutput.h"
+
+#include <QList>
+
+#include <list>
+#include <memory>
+
+class QAbstractButton;
+class QWidget;
+class SonaroAppDelegate;
+
+// The engine of the screen tests: the shared application's delegate over a store in memory,
+// a recording output and a fake clock. reset() gives each test a quiet, freshly activated engine.
+class ScreenHarness {
+public:
+    static ScreenHarness& instance();
+
+    SonaroAppDelegate& engine();
+    RecordingAudioOutput& output() { return outputs_.back(); }
+    MemoryUserDefaults& store() { return *store_; }
+    FakeSleeper& sleeper() { return *sleeper_; }
+    LogCapture& log() { return log_; }
+
+    // Stops what sounds, lets running sequences end, and starts over; with a gated clock the
+    // sequence workers wait at every sleep until the test lets them go.
+    void reset(bool gatedClock = false);
+    // Lets every worker go and waits for them all.
+    void finishSequences();
+
+    static void press(QAbstractButton* button);
+    static void release(QAbstractButton* button);
+    static void tap(QAbstractButton* button);
+
+private:
+    ScreenHarness();
+
+    LogCapture log_;
+    std::list<RecordingAudioOutput> outputs_; // earlier ones outlive the players made on them
+    std::unique_ptr<MemoryUserDefaults> store_;
+    std::list<FakeSleeper> sleepers_;
+    FakeSleeper* sleeper_ = nullptr;
+};

@@ -1,0 +1,162 @@
+#include "SettingsScreenTest.h"
+
+#include "FloatSlider.h"
+#include "QSettingsUserDefaults.h"
+#include "ScreenHarness.h"
+#include "SettingsViewController.h"
+#include "SonaroAppDelegate.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+ScreenHarness& harness()
+{
+    return ScreenHarness::instance();
+}
+
+QStringList labels(const SettingsViewController& screen)
+{
+    QStringList texts;
+    for (int tag = 0; tag < SettingsViewController::kRows; ++tag)
+        texts << screen.label(tag)->text();
+    return texts;
+}
+
+} // namespace
+
+void SettingsScreenTest::init()
+{
+    harness().reset();
+    harness().store().set("defaultsSamplerate", 22050);
+    harness().store().set("defaultsGain", 0.3);
+    harness().engine().applicationDidBecomeActive();
+    settings = std::make_unique<SettingsViewController>();
+}
+
+void SettingsScreenTest::cleanup()
+{
+    settings.reset();
+}
+
+// The view loads when first shown, after the activation that loaded the stored settings.
+void SettingsScreenTest::viewShowsTheEnginesValues()
+{
+    QVERIFY(!settings->isViewLoaded());
+    settings->show();
+    QVERIFY(settings->isViewLoaded());
+    QCOMPARE(settings->slider(0)->value(), 22050.0f);
+    QCOMPARE(settings->slider(1)->value(), 0.3f);
+    QCOMPARE(labels(*settings), (QStringList{"22050 Hz", "0.3", "0.07 sec", "0.04 sec", "0.6 sec"}));
+}
+
+void SettingsScreenTest::movedSliderReachesTheEngineAndItsLabel_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<double>("engine");
+    // The label rounds; the engine takes the rate truncated.
+    QTest::newRow("rate rounds up in the label only") << 0 << 44100.6f << "44101 Hz" << 44100.0;
+    QTest::newRow("rate below the half") << 0 << 48000.4f << "48000 Hz" << 48000.0;
+    QTest::newRow("gain") << 1 << 0.25f << "0.2" << 0.25;
+    QTest::newRow("dtmf step") << 2 << 0.125f << "0.12 sec" << 0.125;
+    QTest::newRow("zvei step") << 3 << 0.07f << "0.07 sec" << double(0.07f);
+    QTest::newRow("repeat pause") << 4 << 1.25f << "1.2 sec" << 1.25;
+}
+
+void SettingsScreenTest::movedSliderReachesTheEngineAndItsLabel()
+{
+    QFETCH(int, tag);
+    QFETCH(float, value);
+    QFETCH(QString, label);
+    QFETCH(double, engine);
+    settings->show();
+    QVERIFY(QTest::qWaitForWindowExposed(settings.get()));
+    harness().log().clear();
+    FloatSlider* slider = settings->slider(tag);
+    slider->setValue(value);
+    settings->changeSetting(slider);
+    QCOMPARE(settings->label(tag)->text(), label);
+    SonaroAppDelegate& e = harness().engine();
+    const double values[] = {double(e.samplerate()), e.gainVal(), e.dtmfTonePauseInterval(), e.zveiTonePauseInterval(),
+                             e.zveiRepeatPauseInterval()};
+    QCOMPARE(values[tag], engine);
+    QCOMPARE(harness().log().lines(),
+             std::vector<std::string>{"DEBUG: changeSetting, sender: " + std::to_string(tag) + ", value: " + std::to_string(double(value))});
+}
+
+void SettingsScreenTest::sliderMovedByTheUser()
+{
+    settings->show();
+    settings->slider(0)->setFocus();
+    QTest::keyClick(settings->slider(0), Qt::Key_End);
+    QCOMPARE(harness().engine().samplerate(), 96000);
+    QCOMPARE(settings->label(0)->text(), QStringLiteral("96000 Hz"));
+    QTest::keyClick(settings->slider(2), Qt::Key_Home);
+    QCOMPARE(harness().engine().dtmfTonePauseInterval(), 0.01f);
+    QCOMPARE(settings->label(2)->text(), QStringLiteral("0.01 sec"));
+}
+
+void SettingsScreenTest::sliderWithAnUnknownTagOnlyLogs()
+{
+    settings->show();
+    QVERIFY(QTest::qWaitForWindowExposed(settings.get()));
+    FloatSlider stray;
+    stray.setProperty("tag", 7);
+    stray.setValue(0.5f);
+    const QStringList before = labels(*settings);
+    harness().log().clear();
+    settings->changeSetting(&stray);
+    QCOMPARE(harness().log().lines(), std::vector<std::string>{"DEBUG: changeSetting, sender: 7, value: 0.500000"});
+    QCOMPARE(labels(*settings), before);
+    QCOMPARE(harness().engine().samplerate(), 22050);
+}
+
+void SettingsScreenTest::resetBringsBackTheDefaultsWithoutSaving()
+{
+    settings->show();
+    QTest::mouseClick(settings->findChild<QAbstractButton*>("resetButton"), Qt::LeftButton);
+    QCOMPARE(labels(*settings), (QStringList{"44100 Hz", "0.4", "0.07 sec", "0.04 sec", "0.6 sec"}));
+    SonaroAppDelegate& e = harness().engine();
+    QCOMPARE(e.samplerate(), 44100);
+    QCOMPARE(e.gainVal(), 0.4f);
+    QCOMPARE(e.dtmfTonePauseInterval(), 0.07f);
+    QCOMPARE(e.zveiTonePauseInterval(), 0.04f);
+    QCOMPARE(e.zveiRepeatPauseInterval(), 0.6f);
+    QCOMPARE(harness().store().integerForKey("defaultsSamplerate"), 22050);
+    e.applicationDidBecomeActive();
+    QCOMPARE(e.samplerate(), 22050);
+}
+
+// Through a real settings file: what a save writes, the next activation reads.
+void SettingsScreenTest::saveStoresAndTheNextActivationReloads()
+{
+    QSettingsUserDefaults file(dir.filePath(QStringLiteral("sonaro.conf")));
+    harness().engine().setDefaults(&file);
+    settings->show();
+    settings->slider(0)->setValue(48000.7f);
+    settings->slider(4)->setValue(1.5f);
+    QTest::mouseClick(settings->findChild<QAbstractButton*>("saveButton"), Qt::LeftButton);
+    const QSettingsUserDefaults reread(dir.filePath(QStringLiteral("sonaro.conf")));
+    QCOMPARE(reread.integerForKey("defaultsSamplerate"), 48000);
+    QCOMPARE(reread.floatForKey("defaultsGain"), 0.3f);
+    QCOMPARE(reread.floatForKey("defaultsZveiRepeatPause"), 1.5f);
+    harness().engine().applicationDidBecomeActive();
+    QCOMPARE(harness().engine().samplerate(), 48000);
+    QCOMPARE(harness().engine().zveiRepeatPauseInterval(), 1.5f);
+    harness().engine().setDefaults(&harness().store());
+}
+
+void SettingsScreenTest::unsavedChangeIsUndoneByTheNextActivation()
+{
+    settings->show();
+    settings->slider(1)->setValue(0.9f);
+    settings->changeSetting(settings->slider(1));
+    QCOMPARE(harness().engine().gainVal(), 0.9f);
+    harness().engine().applicationDidBecomeActive();
+    QCOMPARE(harness().engine().gainVal(), 0.3f);
+    QCOMPARE(settings->label(1)->text(), QStringLiteral("0.9")); // the screen is not told
+}

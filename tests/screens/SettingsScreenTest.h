@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "SettingsViewController.h"
+
+class SettingsScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void viewShowsTheEnginesValues();
+    void movedSliderReachesTheEngineAndItsLabel_data();
+    void movedSliderReachesTheEngineAndItsLabel();
+    void sliderMovedByTheUser();
+    void sliderWithAnUnknownTagOnlyLogs();
+    void resetBringsBackTheDefaultsWithoutSaving();
+    void saveStoresAndTheNextActivationReloads();
+    void unsavedChangeIsUndoneByTheNextActivation();
+
+private:
+    std::unique_ptr<SettingsViewController> settings;
+    QTemporaryDir dir;
+};

@@ -1,0 +1,138 @@
+#include "ShellTest.h"
+
+#include "DTMFViewController.h"
+#include "DisplayFont.h"
+#include "InfoViewController.h"
+#include "ScreenHarness.h"
+#include "SettingsViewController.h"
+#include "SonaroAppDelegate.h"
+#include "SonaroWindow.h"
+#include "ZVEIViewController.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRawFont>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+ScreenHarness& harness()
+{
+    return ScreenHarness::instance();
+}
+
+} // namespace
+
+void ShellTest::init()
+{
+    harness().reset();
+}
+
+void ShellTest::fourScreensInOrder()
+{
+    SonaroWindow window;
+    QTabWidget* tabs = window.tabBarController();
+    QCOMPARE(tabs->count(), 4);
+    QVERIFY(qobject_cast<DTMFViewController*>(tabs->widget(0)));
+    QVERIFY(qobject_cast<ZVEIViewController*>(tabs->widget(1)));
+    QVERIFY(qobject_cast<SettingsViewController*>(tabs->widget(2)));
+    QVERIFY(qobject_cast<InfoViewController*>(tabs->widget(3)));
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(tabs->tabPosition(), QTabWidget::South);
+    QVERIFY(window.height() > window.width());
+}
+
+void ShellTest::everyScreenStaysUpright_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("portrait") << 1 << true;
+    QTest::newRow("upside down") << 2 << false;
+    QTest::newRow("landscape left") << 3 << false;
+    QTest::newRow("landscape right") << 4 << false;
+    QTest::newRow("unknown") << 0 << false;
+}
+
+void ShellTest::everyScreenStaysUpright()
+{
+    QFETCH(int, orientation);
+    QFETCH(bool, allowed);
+    SonaroWindow window;
+    for (int index = 0; index < 4; ++index) {
+        auto* screen = qobject_cast<ViewController*>(window.tabBarController()->widget(index));
+        QVERIFY(screen);
+        QCOMPARE(screen->shouldAutorotateToInterfaceOrientation(orientation), allowed);
+    }
+}
+
+void ShellTest::viewsLoadWhenFirstShown()
+{
+    SonaroWindow window;
+    QTabWidget* tabs = window.tabBarController();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(qobject_cast<ViewController*>(tabs->widget(0))->isViewLoaded());
+    QVERIFY(!qobject_cast<ViewController*>(tabs->widget(2))->isViewLoaded());
+    tabs->setCurrentIndex(2);
+    QVERIFY(qobject_cast<ViewController*>(tabs->widget(2))->isViewLoaded());
+}
+
+void ShellTest::versionAlert()
+{
+    InfoViewController info;
+    info.show();
+    QTest::mouseClick(info.findChild<QAbstractButton*>("versionButton"), Qt::LeftButton);
+    auto* alert = info.findChild<QMessageBox*>();
+    QVERIFY(alert);
+    QVERIFY(alert->isVisible());
+    QCOMPARE(alert->windowTitle(), QStringLiteral("Information"));
+    QCOMPARE(alert->text(), QStringLiteral("Version " SONARO_VERSION));
+    QCOMPARE(alert->buttons().size(), 1);
+    QCOMPARE(alert->buttons().first()->text(), QStringLiteral("OK"));
+    QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
+    QTRY_VERIFY(!info.findChild<QMessageBox*>());
+}
+
+void ShellTest::switchingTabsKeepsTheSequencePlaying()
+{
+    harness().reset(true);
+    SonaroWindow window;
+    window.show();
+    QTabWidget* tabs = window.tabBarController();
+    auto* keypad = qobject_cast<DTMFViewController*>(tabs->widget(0));
+    keypad->numbersLabel()->setText(QStringLiteral("12"));
+    QTest::mouseClick(keypad->findChild<QAbstractButton*>("callKey"), Qt::LeftButton);
+    harness().sleeper().waitForSleep(1);
+    for (int index : {1, 2, 3, 0})
+        tabs->setCurrentIndex(index);
+    QVERIFY(harness().engine().isTonePlaying());
+    QCOMPARE(harness().output().soundingCount(), 1);
+    harness().finishSequences();
+    QCOMPARE(harness().output().playedTones(), (std::vector<std::vector<int>>{{697, 1209}, {697, 1336}}));
+}
+
+// Each character is drawn from the first display family that has a glyph of its own for it.
+// (QFontMetrics::inFont answers yes for any font through the system's fallback, so each
+// family's own glyphs are checked.)
+void ShellTest::displayFontShowsEveryKey()
+{
+    const QFont display = DisplayFont::font();
+    QCOMPARE(display.pointSizeF(), 48.0);
+    for (const QChar character : QStringLiteral("0123456789*#")) {
+        bool drawn = false;
+        for (const QString& family : display.families()) {
+            QFont face(family);
+            face.setBold(true);
+            const QRawFont raw = QRawFont::fromFont(face);
+            QCOMPARE(raw.familyName(), family); // installed, not replaced
+            if (raw.supportsCharacter(character)) {
+                drawn = true;
+                break;
+            }
+        }
+        QVERIFY2(drawn, qPrintable(QStringLiteral("no display family draws %1").arg(character)));
+    }
+}

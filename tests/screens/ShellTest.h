@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+class ShellTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void fourScreensInOrder();
+    void everyScreenStaysUpright_data();
+    void everyScreenStaysUpright();
+    void viewsLoadWhenFirstShown();
+    void versionAlert();
+    void switchingTabsKeepsTheSequencePlaying();
+    void displayFontShowsEveryKey();
+};

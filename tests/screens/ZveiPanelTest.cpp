@@ -1,0 +1,156 @@
+#include "ZveiPanelTest.h"
+
+#include "ScreenHarness.h"
+#include "SonaroAppDelegate.h"
+#include "ZVEIViewController.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+ScreenHarness& harness()
+{
+    return ScreenHarness::instance();
+}
+
+QAbstractButton* child(QWidget* screen, const char* name)
+{
+    return screen->findChild<QAbstractButton*>(QString::fromLatin1(name));
+}
+
+using Tones = std::vector<std::vector<int>>;
+
+} // namespace
+
+void ZveiPanelTest::init()
+{
+    harness().reset();
+    panel = std::make_unique<ZVEIViewController>();
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    harness().log().clear(); // showing the window made the application active
+}
+
+void ZveiPanelTest::cleanup()
+{
+    harness().finishSequences();
+    panel.reset();
+}
+
+// Each key is "d" and a tag for a digit key, or "b" for the back key.
+void ZveiPanelTest::entryMovesTheWrappingCursor_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("three digits") << QStringList{"d0", "d1", "d2"} << "12300" << 3
+                                  << QStringList{"DEBUG: senderTag: 0, cursorPos: 0", "DEBUG: senderTag: 1, cursorPos: 1",
+                                                 "DEBUG: senderTag: 2, cursorPos: 2"};
+    QTest::newRow("tag 9 enters 0") << QStringList{"d0", "d9"} << "10000" << 2
+                                    << QStringList{"DEBUG: senderTag: 0, cursorPos: 0", "DEBUG: senderTag: 9, cursorPos: 1"};
+    QTest::newRow("sixth digit wraps") << QStringList{"d0", "d1", "d2", "d3", "d4", "d5"} << "62345" << 1 << QStringList{};
+    QTest::newRow("back clears, then moves") << QStringList{"d0", "d1", "d2", "b"} << "12300" << 2 << QStringList{};
+    QTest::newRow("second back clears the digit") << QStringList{"d0", "d1", "d2", "b", "b"} << "12000" << 1 << QStringList{};
+    QTest::newRow("back at the start wraps to the end") << QStringList{"b"} << "00000" << 4
+                                                       << QStringList{"DEBUG: backPress, cursorPos: 0"};
+    QTest::newRow("back after a full code") << QStringList{"d0", "d1", "d2", "d3", "d4", "b"} << "02345" << 4 << QStringList{};
+}
+
+void ZveiPanelTest::entryMovesTheWrappingCursor()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, code);
+    QFETCH(int, cursor);
+    QFETCH(QStringList, lines);
+    for (const QString& key : keys) {
+        if (key == QLatin1String("b"))
+            ScreenHarness::tap(child(panel.get(), "backKey"));
+        else
+            ScreenHarness::tap(panel->digitKeys()[key.mid(1).toInt()]);
+    }
+    QCOMPARE(panel->numbersLabel()->text(), code);
+    QCOMPARE(panel->cursorPos(), cursor);
+    if (!lines.isEmpty()) {
+        std::vector<std::string> expected;
+        for (const QString& line : lines)
+            expected.push_back(line.toStdString());
+        QCOMPARE(harness().log().lines(), expected);
+    }
+}
+
+void ZveiPanelTest::callsPlayTheCode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("callKey");
+    QTest::addColumn<Tones>("tones");
+    QTest::newRow("once") << "12345" << "callOnceKey" << Tones{{1060}, {1160}, {1270}, {1400}, {1530}};
+    QTest::newRow("repeat after a sent tone") << "11100" << "callOnceKey" << Tones{{1060}, {2600}, {1060}, {2400}, {2600}};
+    QTest::newRow("twice") << "10001" << "callTwiceKey"
+                           << Tones{{1060}, {2400}, {2600}, {2400}, {1060}, {1060}, {2400}, {2600}, {2400}, {1060}};
+}
+
+void ZveiPanelTest::callsPlayTheCode()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, callKey);
+    QFETCH(Tones, tones);
+    panel->numbersLabel()->setText(code);
+    ScreenHarness::tap(child(panel.get(), qPrintable(callKey)));
+    harness().engine().waitForSequences();
+    QCOMPARE(harness().output().playedTones(), tones);
+    QVERIFY(!harness().engine().isTonePlaying());
+}
+
+void ZveiPanelTest::callIsRefusedWhileBusy()
+{
+    ScreenHarness::press(child(panel.get(), "tone1750Key"));
+    for (const char* call : {"callOnceKey", "callTwiceKey"})
+        ScreenHarness::tap(child(panel.get(), call));
+    harness().engine().waitForSequences();
+    QCOMPARE(harness().engine().zveiToneKeys(), std::u16string());
+    QCOMPARE(harness().output().playedTones(), (Tones{{1750}}));
+    ScreenHarness::release(child(panel.get(), "tone1750Key"));
+}
+
+void ZveiPanelTest::toneCallsSoundWhileHeld()
+{
+    for (const auto& [name, frequency] : {std::pair{"tone1750Key", 1750}, std::pair{"tone2135Key", 2135}}) {
+        QAbstractButton* key = child(panel.get(), name);
+        ScreenHarness::press(key);
+        QVERIFY(harness().engine().isTonePlaying());
+        QCOMPARE(harness().output().playedTones().back(), std::vector<int>{frequency});
+        QCOMPARE(harness().output().soundingCount(), 1);
+        ScreenHarness::release(key);
+        QVERIFY(!harness().engine().isTonePlaying());
+        QCOMPARE(harness().output().soundingCount(), 0);
+    }
+}
+
+void ZveiPanelTest::toneCallsSwitchWhileTheOtherIsHeld()
+{
+    QAbstractButton* low = child(panel.get(), "tone1750Key");
+    QAbstractButton* high = child(panel.get(), "tone2135Key");
+    ScreenHarness::press(low);
+    ScreenHarness::press(high); // a second finger
+    QCOMPARE(harness().output().playedTones(), (Tones{{1750}, {2135}}));
+    QCOMPARE(harness().output().soundingCount(), 1);
+    ScreenHarness::release(low);
+    QVERIFY(!harness().engine().isTonePlaying());
+    QCOMPARE(harness().output().soundingCount(), 0);
+    ScreenHarness::release(high);
+}
+
+void ZveiPanelTest::hardwareKeyboardEntersDigits()
+{
+    for (const Qt::Key key : {Qt::Key_4, Qt::Key_0, Qt::Key_7})
+        QTest::keyClick(panel.get(), key);
+    QCOMPARE(panel->numbersLabel()->text(), QStringLiteral("40700"));
+    QTest::keyClick(panel.get(), Qt::Key_Backspace);
+    QCOMPARE(panel->numbersLabel()->text(), QStringLiteral("40700"));
+    QCOMPARE(panel->cursorPos(), 2);
+    QTest::keyClick(panel.get(), Qt::Key_Backspace);
+    QCOMPARE(panel->numbersLabel()->text(), QStringLiteral("40000"));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+#include "ZVEIViewController.h"
+
+class ZveiPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void entryMovesTheWrappingCursor_data();
+    void entryMovesTheWrappingCursor();
+    void callsPlayTheCode_data();
+    void callsPlayTheCode();
+    void callIsRefusedWhileBusy();
+    void toneCallsSoundWhileHeld();
+    void toneCallsSwitchWhileTheOtherIsHeld();
+    void hardwareKeyboardEntersDigits();
+
+private:
+    std::unique_ptr<ZVEIViewController> panel;
+};

@@ -1,0 +1,30 @@
+// Runs the screen tests headless inside the shared application, over a test engine.
+
+#include "KeypadTest.h"
+#include "ScreenHarness.h"
+#include "SettingsScreenTest.h"
+#include "ShellTest.h"
+#include "SonaroAppDelegate.h"
+#include "SonaroApplication.h"
+#include "ZveiPanelTest.h"
+
+#include <QTest>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ScreenHarness::instance();
+    SonaroApplication application(argc, argv, SonaroAppDelegate::create());
+    int failures = 0;
+    KeypadTest keypad;
+    failures += QTest::qExec(&keypad, argc, argv);
+    ZveiPanelTest panel;
+    failures += QTest::qExec(&panel, argc, argv);
+    SettingsScreenTest settings;
+    failures += QTest::qExec(&settings, argc, argv);
+    ShellTest shell;
+    failures += QTest::qExec(&shell, argc, argv);
+    ScreenHarness::instance().finishSequences();
+    return failures == 0 ? 0 : 1;
+}
