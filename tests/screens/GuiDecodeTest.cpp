@@ -1,0 +1,114 @@
+// End to end through the widgets: keys held and the call key pressed on the real window, the
+// sound recorded by the engine's recorder, and multimon-ng judging what it hears.
+
+#include "AudioOutput.h"
+#include "DTMFViewController.h"
+#include "MemoryUserDefaults.h"
+#include "Mixer.h"
+#include "MixerAudioOutput.h"
+#include "SonaroAppDelegate.h"
+#include "SonaroApplication.h"
+#include "SonaroWindow.h"
+#include "UserDefaults.h"
+#include "WavRecorder.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+class GuiDecodeTest : public QObject {
+    Q_OBJECT
+
+public:
+    // The sound path outlives the engine, whose last player stays on it.
+    GuiDecodeTest(Mixer& mixer, WavRecorder& recorder)
+        : mixer(mixer)
+        , recorder(recorder)
+    {
+    }
+
+private slots:
+    void typedKeysAndTheCallDecodeAsDialled();
+
+private:
+    Mixer& mixer;
+    WavRecorder& recorder;
+};
+
+void GuiDecodeTest::typedKeysAndTheCallDecodeAsDialled()
+{
+    recorder.start();
+
+    SonaroAppDelegate& engine = *SonaroApplication::sharedApplication()->delegate();
+    SonaroWindow window;
+    engine.setWindow(&window);
+    engine.setTabBarController(window.tabBarController());
+    engine.applicationDidFinishLaunchingWithOptions();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    engine.applicationDidBecomeActive();
+    auto* keypad = qobject_cast<DTMFViewController*>(window.tabBarController()->widget(0));
+    QVERIFY(keypad);
+
+    // Held long enough, and apart long enough, for a receiver to take each press as a digit.
+    const QString dialled = QStringLiteral("*3100#");
+    for (const QChar character : dialled) {
+        QAbstractButton* key = nullptr;
+        for (QAbstractButton* candidate : keypad->keys()) {
+            if (candidate->text() == QString(character))
+                key = candidate;
+        }
+        QVERIFY(key);
+        QTest::mousePress(key, Qt::LeftButton);
+        QTest::qWait(90);
+        QTest::mouseRelease(key, Qt::LeftButton);
+        QTest::qWait(90);
+    }
+    QCOMPARE(keypad->numbersLabel()->text(), dialled);
+    QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), Qt::LeftButton);
+    engine.waitForSequences();
+    QTRY_VERIFY(!mixer.isActive());
+    QTest::qWait(50);
+    recorder.stop();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("gui.wav"));
+    std::string error;
+    QVERIFY2(recorder.writeTo(file.toStdString(), error), error.c_str());
+    QProcess decoder;
+    decoder.start(QStringLiteral("multimon-ng"), {"-q", "-m", "-c", "-a", "DTMF", "-t", "wav", file});
+    QVERIFY(decoder.waitForFinished(60000));
+    QString heard;
+    for (const QString& line : QString::fromLatin1(decoder.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith(QLatin1String("DTMF: ")))
+            heard += line.mid(6).trimmed();
+    }
+    QCOMPARE(heard, dialled + dialled);
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    MemoryUserDefaults store; // the defaults, whatever the user has stored
+    UserDefaults::setStandardUserDefaults(&store);
+    Mixer mixer;
+    WavRecorder recorder(mixer);
+    MixerAudioOutput output(mixer, recorder);
+    AudioOutput::setShared(&output);
+    int failures = 0;
+    {
+        SonaroApplication application(argc, argv, SonaroAppDelegate::create());
+        GuiDecodeTest test(mixer, recorder);
+        failures = QTest::qExec(&test, argc, argv);
+        SonaroApplication::sharedApplication()->delegate()->waitForSequences();
+    }
+    AudioOutput::setShared(nullptr);
+    UserDefaults::setStandardUserDefaults(nullptr);
+    return failures == 0 ? 0 : 1;
+}
+
+#include "GuiDecodeTest.moc"
