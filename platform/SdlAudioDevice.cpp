@@ -56,6 +56,8 @@ bool SdlAudioDevice::open(std::string& reason)
     std::lock_guard guard(lock_);
     if (!tried_) {
         tried_ = true;
+        // SDL would turn SIGINT and SIGTERM into events nobody reads: the program could not be stopped.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             failure_ = SDL_GetError();
         } else {
