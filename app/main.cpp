@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     SonaroApplication application(argc, argv, delegate);
     QApplication::setApplicationName(QStringLiteral("sonaro"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sonaro"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("sonaro"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.sonaro.Sonaro"));
     Theme::apply(application);
 
     SonaroWindow window;

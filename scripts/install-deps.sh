@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
   qt6-base-dev qt6-wayland libsdl2-dev fonts-dseg fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  multimon-ng sox xvfb xauth xdotool
+  multimon-ng sox xvfb xauth xdotool desktop-file-utils appstream
 )
 
 missing=()

@@ -1,22 +1,12 @@
 #!/usr/bin/env bash
-# Installs what Sonaro needs, builds it and plays a short demo through the sound device.
+# Installs what Sonaro needs, builds it and starts the windowed dialer. Without a display it
+# starts on a virtual one (Xvfb), where it runs but cannot be seen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh release
-cli=build/release/cli/sonaro-cli
-
-demo() {
-    "$cli" dtmf 0049301234567 "$@"
-    "$cli" zvei 12345 --twice "$@"
-    "$cli" tone 1750 --seconds 1 "$@"
-}
-
-if "$cli" tone 1750 --seconds 0.05 2>/dev/null; then
-    demo
-else
-    echo "No sound device could be opened; recording the demo to demo-*.wav instead." >&2
-    "$cli" dtmf 0049301234567 --output demo-dtmf.wav
-    "$cli" zvei 12345 --twice --output demo-zvei.wav
-    "$cli" tone 1750 --seconds 1 --output demo-tone.wav
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec build/release/app/sonaro "$@"
 fi
+echo "No display: starting Sonaro on a virtual one (Xvfb); stop it with Ctrl-C." >&2
+exec xvfb-run -a -s "-screen 0 600x1000x24" build/release/app/sonaro "$@"
