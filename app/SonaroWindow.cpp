@@ -11,9 +11,10 @@ SonaroWindow::SonaroWindow(QWidget* parent)
     , ui(new Ui::SonaroWindow)
 {
     ui->setupUi(this);
-    // A phone's portrait shape on the desktop; phones give it the whole screen.
-    resize(420, 780);
+    // A phone's portrait shape on the desktop, never wider than tall; phones give it the screen.
     setMinimumSize(340, 620);
+    setMaximumWidth(560);
+    resize(420, 780);
 }
 
 SonaroWindow::~SonaroWindow()

@@ -20,6 +20,8 @@ void ViewController::viewDidLoad()
 void ViewController::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The shown screen takes the keyboard, so typing reaches its keys.
+    setFocus(Qt::OtherFocusReason);
     if (!viewLoaded_) {
         viewLoaded_ = true;
         viewDidLoad();

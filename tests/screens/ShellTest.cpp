@@ -43,6 +43,7 @@ void ShellTest::fourScreensInOrder()
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(tabs->tabPosition(), QTabWidget::South);
     QVERIFY(window.height() > window.width());
+    QVERIFY(window.maximumWidth() < window.minimumHeight()); // portrait, however it is resized
 }
 
 void ShellTest::everyScreenStaysUpright_data()
@@ -78,6 +79,20 @@ void ShellTest::viewsLoadWhenFirstShown()
     QVERIFY(!qobject_cast<ViewController*>(tabs->widget(2))->isViewLoaded());
     tabs->setCurrentIndex(2);
     QVERIFY(qobject_cast<ViewController*>(tabs->widget(2))->isViewLoaded());
+}
+
+// Typing on a desktop reaches the screen that is shown.
+void ShellTest::shownScreenTakesTheKeyboard()
+{
+    SonaroWindow window;
+    QTabWidget* tabs = window.tabBarController();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), tabs->widget(0));
+    tabs->setCurrentIndex(1);
+    QCOMPARE(QApplication::focusWidget(), tabs->widget(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_8);
+    QCOMPARE(qobject_cast<ZVEIViewController*>(tabs->widget(1))->numbersLabel()->text(), QStringLiteral("80000"));
 }
 
 void ShellTest::versionAlert()

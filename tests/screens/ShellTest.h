@@ -11,6 +11,7 @@ private slots:
     void everyScreenStaysUpright_data();
     void everyScreenStaysUpright();
     void viewsLoadWhenFirstShown();
+    void shownScreenTakesTheKeyboard();
     void versionAlert();
     void switchingTabsKeepsTheSequencePlaying();
     void displayFontShowsEveryKey();
