@@ -12,16 +12,6 @@
 
 namespace {
 
-ScreenHarness& harness()
-{
-    return ScreenHarness::instance();
-}
-
-QAbstractButton* child(QWidget* screen, const char* name)
-{
-    return screen->findChild<QAbstractButton*>(QString::fromLatin1(name));
-}
-
 using Tones = std::vector<std::vector<int>>;
 
 } // namespace
@@ -109,7 +99,7 @@ void KeypadTest::releaseDuringSequenceSilencesOneStep()
 {
     harness().reset(true);
     keypad->numbersLabel()->setText(QStringLiteral("123"));
-    ScreenHarness::tap(child(keypad.get(), "callKey"));
+    ScreenHarness::tap(ScreenHarness::button(keypad.get(), "callKey"));
     harness().sleeper().waitForSleep(1);
     ScreenHarness::press(keypad->keys()[8]); // refused: the sequence holds the engine
     QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("123"));
@@ -128,7 +118,7 @@ void KeypadTest::backspaceEditsTheDisplay()
         ScreenHarness::release(keypad->keys()[tag]);
     }
     QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("12#"));
-    QAbstractButton* backspace = child(keypad.get(), "backspaceKey");
+    QAbstractButton* backspace = ScreenHarness::button(keypad.get(), "backspaceKey");
     ScreenHarness::tap(backspace);
     QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("12"));
     ScreenHarness::tap(backspace);
@@ -139,7 +129,7 @@ void KeypadTest::backspaceEditsTheDisplay()
 
 void KeypadTest::callWithEmptyDisplayFreesTheKeypad()
 {
-    ScreenHarness::tap(child(keypad.get(), "callKey"));
+    ScreenHarness::tap(ScreenHarness::button(keypad.get(), "callKey"));
     harness().engine().waitForSequences();
     QVERIFY(!harness().engine().isTonePlaying());
     QCOMPARE(harness().log().lines(), std::vector<std::string>{"DEBUG: startDtmfTonePlayWithCall"});
@@ -152,7 +142,7 @@ void KeypadTest::callWhileAToneSoundsDoesNothing()
 {
     ScreenHarness::press(keypad->keys()[0]);
     harness().log().clear();
-    ScreenHarness::tap(child(keypad.get(), "callKey"));
+    ScreenHarness::tap(ScreenHarness::button(keypad.get(), "callKey"));
     harness().engine().waitForSequences();
     QVERIFY(harness().log().lines().empty());
     QCOMPARE(harness().engine().dtmfToneKeys(), std::u16string());
@@ -163,7 +153,7 @@ void KeypadTest::callWhileAToneSoundsDoesNothing()
 void KeypadTest::callPlaysTheDialString()
 {
     keypad->numbersLabel()->setText(QStringLiteral("1*0#"));
-    ScreenHarness::tap(child(keypad.get(), "callKey"));
+    ScreenHarness::tap(ScreenHarness::button(keypad.get(), "callKey"));
     keypad->numbersLabel()->setText(QStringLiteral("999")); // the call took a snapshot
     harness().engine().waitForSequences();
     QCOMPARE(harness().output().playedTones(), (Tones{{697, 1209}, {941, 1209}, {941, 1336}, {941, 1477}}));

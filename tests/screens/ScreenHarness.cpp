@@ -70,3 +70,8 @@ void ScreenHarness::tap(QAbstractButton* button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
 }
+
+QAbstractButton* ScreenHarness::button(QWidget* screen, const char* name)
+{
+    return screen->findChild<QAbstractButton*>(QString::fromLatin1(name));
+}

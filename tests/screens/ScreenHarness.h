@@ -36,6 +36,9 @@ public:
     static void release(QAbstractButton* button);
     static void tap(QAbstractButton* button);
 
+    // A screen's button by its object name in the screen's interface file.
+    static QAbstractButton* button(QWidget* screen, const char* name);
+
 private:
     ScreenHarness();
 
@@ -45,3 +48,8 @@ private:
     std::list<FakeSleeper> sleepers_;
     FakeSleeper* sleeper_ = nullptr;
 };
+
+inline ScreenHarness& harness()
+{
+    return ScreenHarness::instance();
+}

@@ -12,11 +12,6 @@
 
 namespace {
 
-ScreenHarness& harness()
-{
-    return ScreenHarness::instance();
-}
-
 QStringList labels(const SettingsViewController& screen)
 {
     QStringList texts;

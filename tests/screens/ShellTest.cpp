@@ -17,15 +17,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-namespace {
-
-ScreenHarness& harness()
-{
-    return ScreenHarness::instance();
-}
-
-} // namespace
-
 void ShellTest::init()
 {
     harness().reset();

@@ -10,16 +10,6 @@
 
 namespace {
 
-ScreenHarness& harness()
-{
-    return ScreenHarness::instance();
-}
-
-QAbstractButton* child(QWidget* screen, const char* name)
-{
-    return screen->findChild<QAbstractButton*>(QString::fromLatin1(name));
-}
-
 using Tones = std::vector<std::vector<int>>;
 
 } // namespace
@@ -67,7 +57,7 @@ void ZveiPanelTest::entryMovesTheWrappingCursor()
     QFETCH(QStringList, lines);
     for (const QString& key : keys) {
         if (key == QLatin1String("b"))
-            ScreenHarness::tap(child(panel.get(), "backKey"));
+            ScreenHarness::tap(ScreenHarness::button(panel.get(), "backKey"));
         else
             ScreenHarness::tap(panel->digitKeys()[key.mid(1).toInt()]);
     }
@@ -98,7 +88,7 @@ void ZveiPanelTest::callsPlayTheCode()
     QFETCH(QString, callKey);
     QFETCH(Tones, tones);
     panel->numbersLabel()->setText(code);
-    ScreenHarness::tap(child(panel.get(), qPrintable(callKey)));
+    ScreenHarness::tap(ScreenHarness::button(panel.get(), qPrintable(callKey)));
     harness().engine().waitForSequences();
     QCOMPARE(harness().output().playedTones(), tones);
     QVERIFY(!harness().engine().isTonePlaying());
@@ -106,19 +96,19 @@ void ZveiPanelTest::callsPlayTheCode()
 
 void ZveiPanelTest::callIsRefusedWhileBusy()
 {
-    ScreenHarness::press(child(panel.get(), "tone1750Key"));
+    ScreenHarness::press(ScreenHarness::button(panel.get(), "tone1750Key"));
     for (const char* call : {"callOnceKey", "callTwiceKey"})
-        ScreenHarness::tap(child(panel.get(), call));
+        ScreenHarness::tap(ScreenHarness::button(panel.get(), call));
     harness().engine().waitForSequences();
     QCOMPARE(harness().engine().zveiToneKeys(), std::u16string());
     QCOMPARE(harness().output().playedTones(), (Tones{{1750}}));
-    ScreenHarness::release(child(panel.get(), "tone1750Key"));
+    ScreenHarness::release(ScreenHarness::button(panel.get(), "tone1750Key"));
 }
 
 void ZveiPanelTest::toneCallsSoundWhileHeld()
 {
     for (const auto& [name, frequency] : {std::pair{"tone1750Key", 1750}, std::pair{"tone2135Key", 2135}}) {
-        QAbstractButton* key = child(panel.get(), name);
+        QAbstractButton* key = ScreenHarness::button(panel.get(), name);
         ScreenHarness::press(key);
         QVERIFY(harness().engine().isTonePlaying());
         QCOMPARE(harness().output().playedTones().back(), std::vector<int>{frequency});
@@ -131,8 +121,8 @@ void ZveiPanelTest::toneCallsSoundWhileHeld()
 
 void ZveiPanelTest::toneCallsSwitchWhileTheOtherIsHeld()
 {
-    QAbstractButton* low = child(panel.get(), "tone1750Key");
-    QAbstractButton* high = child(panel.get(), "tone2135Key");
+    QAbstractButton* low = ScreenHarness::button(panel.get(), "tone1750Key");
+    QAbstractButton* high = ScreenHarness::button(panel.get(), "tone2135Key");
     ScreenHarness::press(low);
     ScreenHarness::press(high); // a second finger
     QCOMPARE(harness().output().playedTones(), (Tones{{1750}, {2135}}));
