@@ -235,6 +235,30 @@ void SonaroAppDelegate::detachWorker(void (SonaroAppDelegate::*body)())
     }
 }
 
+std::u16string SonaroAppDelegate::normalizePhoneNumberFromString(std::u16string number)
+{
+    std::u16string result;
+    result.reserve(number.size() + 2);
+    for (const char16_t unit : number) {
+        switch (unit) {
+        case u'+':
+            result += u"00";
+            break;
+        case u'(':
+        case u')':
+        case u' ':
+        case u'/':
+        case u'\\':
+        case u'#':
+        case u'-':
+            break;
+        default:
+            result += unit;
+        }
+    }
+    return result;
+}
+
 void SonaroAppDelegate::waitForSequences()
 {
     std::unique_lock guard(workers_->lock);

@@ -77,6 +77,10 @@ public:
     void startZveiTonePlayWithCallThread();
     void startZveiTonePlayWithCallThread2();
 
+    // A written phone number as a dial string: "+" becomes "00"; parentheses, plain spaces,
+    // slashes, backslashes, "#" and hyphens go; everything else stays.
+    static std::u16string normalizePhoneNumberFromString(std::u16string number);
+
     // Blocks until every sequence worker has ended: the busy flag alone does not tell,
     // since it is clear during the pauses of a code played twice.
     void waitForSequences();
