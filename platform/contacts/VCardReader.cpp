@@ -9,7 +9,9 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUtf8StringView>
 
+#include <cctype>
 #include <cstring>
 #include <mutex>
 
@@ -47,6 +49,24 @@ QByteArray propertyName(const QByteArray& line)
     QByteArray name = line.left(end).trimmed().toUpper();
     const int dot = name.lastIndexOf('.');
     return dot >= 0 ? name.mid(dot + 1) : name; // "item1.TEL" is a TEL
+}
+
+// Whether the part before the value is what the parser expects: a name, perhaps a group, and
+// parameters. The parser's own error paths leak, so damaged lines never reach it.
+bool isWellFormedProperty(const QByteArray& line)
+{
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && c == ':') {
+            return i > 0;
+        } else if (!quoted && !(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-_.;=, /", c))) {
+            return false;
+        }
+    }
+    return false;
 }
 
 bool isHeavy(const QByteArray& name)
@@ -126,6 +146,10 @@ QByteArray VCardReader::repaired(const QByteArray& card)
 {
     QByteArray clean = card;
     clean.replace('\0', "");
+    // Cards that are not UTF-8 are taken as Latin-1, which every byte is: no name is lost, and the
+    // parser, which leaks on bytes that are not UTF-8, never sees one.
+    if (!QUtf8StringView(clean).isValidUtf8())
+        clean = QString::fromLatin1(clean).toUtf8();
     const QList<QByteArray> lines = clean.replace("\r\n", "\n").split('\n');
     QByteArray out;
     bool skipping = false;
@@ -138,11 +162,14 @@ QByteArray VCardReader::repaired(const QByteArray& card)
             continue;
         }
         const QByteArray name = propertyName(line);
-        skipping = isHeavy(name);
-        if (skipping)
-            continue;
         if (name == "TEL")
             line = withPlainCustomLabel(line);
+        skipping = isHeavy(name) || !isWellFormedProperty(line);
+        if (skipping) {
+            if (!isHeavy(name) && !line.trimmed().isEmpty())
+                Log::line("Skipped a damaged line of a contact card: %s", line.left(60).constData());
+            continue;
+        }
         // A quoted-printable value goes on after a line that ends in "=".
         if (line.toUpper().contains("QUOTED-PRINTABLE")) {
             while (line.endsWith('=') && i + 1 < lines.size())
