@@ -52,7 +52,8 @@ QByteArray propertyName(const QByteArray& line)
 }
 
 // Whether the part before the value is what the parser expects: a name, perhaps a group, and
-// parameters. The parser's own error paths leak, so damaged lines never reach it.
+// parameters (whose values may be any UTF-8). The parser's own error paths leak, so damaged
+// lines never reach it.
 bool isWellFormedProperty(const QByteArray& line)
 {
     bool quoted = false;
@@ -62,7 +63,7 @@ bool isWellFormedProperty(const QByteArray& line)
             quoted = !quoted;
         } else if (!quoted && c == ':') {
             return i > 0;
-        } else if (!quoted && !(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-_.;=, /", c))) {
+        } else if (!quoted && static_cast<unsigned char>(c) < 0x80 && !(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-_.;=, /", c))) {
             return false;
         }
     }
