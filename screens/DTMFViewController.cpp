@@ -5,6 +5,7 @@
 #include "DisplayFont.h"
 #include "DtmfTable.h"
 #include "Log.h"
+#include "PeoplePicker.h"
 #include "SonaroAppDelegate.h"
 
 #include <QKeyEvent>
@@ -84,9 +85,21 @@ void DTMFViewController::callSelected()
     appDelegate->startDtmfTonePlayWithCall();
 }
 
+// Over the keypad; nothing stops meanwhile. A picked number replaces the dial string.
 void DTMFViewController::openPeoplePicker()
 {
-    emit peoplePickerRequested();
+    Log::line("DEBUG: openPeoplePicker");
+    picker_ = pickerFactory_ ? pickerFactory_(this) : PeoplePicker::forUserContacts(this);
+    picker_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker_, &QObject::destroyed, this, [this] { picker_ = nullptr; });
+    connect(picker_, &PeoplePicker::numberPicked, this, [this](const QString& number) {
+        ui->numbersLabel->setText(QString::fromStdU16String(
+            SonaroAppDelegate::normalizePhoneNumberFromString(number.toStdU16String())));
+        if (parentWidget())
+            parentWidget()->update();
+    });
+    picker_->resize(size());
+    picker_->open();
 }
 
 QAbstractButton* DTMFViewController::keyForText(const QString& text) const

@@ -4,6 +4,9 @@
 
 #include <QList>
 
+#include <functional>
+
+class PeoplePicker;
 class QAbstractButton;
 class QLabel;
 namespace Ui {
@@ -29,9 +32,10 @@ public:
     // The twelve telephone keys in tag order, "1" to "#".
     const QList<QAbstractButton*>& keys() const { return keys_; }
 
-signals:
-    // The contacts key was touched; the contact picker answers it.
-    void peoplePickerRequested();
+    // Where the picker takes its contacts from; the user's own unless set.
+    using PickerFactory = std::function<PeoplePicker*(QWidget* parent)>;
+    void setPeoplePickerFactory(PickerFactory factory) { pickerFactory_ = std::move(factory); }
+    PeoplePicker* peoplePicker() const { return picker_; }
 
 protected:
     void viewDidLoad() override;
@@ -45,4 +49,6 @@ private:
     Ui::DTMFViewController* ui;
     QList<QAbstractButton*> keys_;
     QAbstractButton* heldByKeyboard_ = nullptr;
+    PickerFactory pickerFactory_;
+    PeoplePicker* picker_ = nullptr;
 };

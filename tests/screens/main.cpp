@@ -1,6 +1,7 @@
 // Runs the screen tests headless inside the shared application, over a test engine.
 
 #include "KeypadTest.h"
+#include "PickerTest.h"
 #include "ScreenHarness.h"
 #include "SettingsScreenTest.h"
 #include "ShellTest.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     int failures = 0;
     KeypadTest keypad;
     failures += QTest::qExec(&keypad, argc, argv);
+    PickerTest picker;
+    failures += QTest::qExec(&picker, argc, argv);
     ZveiPanelTest panel;
     failures += QTest::qExec(&panel, argc, argv);
     SettingsScreenTest settings;

@@ -1,0 +1,127 @@
+#include "PickerTest.h"
+
+#include "PeoplePicker.h"
+#include "ScreenHarness.h"
+#include "SonaroAppDelegate.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+std::vector<ContactCard> fixtureCards()
+{
+    return {
+        {QStringLiteral("Leitstelle Nord"), {{QStringLiteral("+49 (30) 123-45"), QStringLiteral("Work")},
+                                             {QStringLiteral("112"), QStringLiteral("Main")}}},
+        {QStringLiteral("Anna Schmidt"), {{QStringLiteral("0171/234 56"), QStringLiteral("Mobile")}}},
+    };
+}
+
+} // namespace
+
+void PickerTest::init()
+{
+    harness().reset();
+    keypad = std::make_unique<DTMFViewController>();
+    keypad->setPeoplePickerFactory(
+        [](QWidget* parent) { return new PeoplePicker(&fixtureCards, QStringLiteral("the test's cards"), parent); });
+    keypad->show();
+    QVERIFY(QTest::qWaitForWindowExposed(keypad.get()));
+    keypad->numbersLabel()->setText(QStringLiteral("123"));
+}
+
+void PickerTest::cleanup()
+{
+    harness().finishSequences();
+    keypad.reset();
+}
+
+PeoplePicker* PickerTest::openPicker()
+{
+    QTest::mouseClick(ScreenHarness::button(keypad.get(), "contactsKey"), Qt::LeftButton);
+    PeoplePicker* picker = keypad->peoplePicker();
+    if (picker)
+        (void)QTest::qWaitFor([picker] { return picker->isLoaded(); }, 5000); // the caller checks
+    return picker;
+}
+
+void PickerTest::pickedNumberReplacesTheDialStringNormalised()
+{
+    PeoplePicker* picker = openPicker();
+    QVERIFY(picker && picker->isLoaded());
+    QVERIFY(picker);
+    QVERIFY(picker->isVisible());
+    picker->selectPerson(1); // sorted by name: Anna Schmidt, then Leitstelle Nord
+    picker->selectNumber(0);
+    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("00493012345"));
+    QTRY_VERIFY(!keypad->peoplePicker());
+}
+
+void PickerTest::tappingThroughTheListsPicks()
+{
+    PeoplePicker* picker = openPicker();
+    QVERIFY(picker && picker->isLoaded());
+    auto* people = picker->findChild<QListView*>(QStringLiteral("peopleList"));
+    const QRect first = people->visualRect(people->model()->index(0, 0));
+    QTest::mouseClick(people->viewport(), Qt::LeftButton, {}, first.center());
+    auto* numbers = picker->findChild<QListWidget*>(QStringLiteral("numbersList"));
+    QTRY_COMPARE(numbers->count(), 1);
+    QCOMPARE(numbers->item(0)->text(), QStringLiteral("Mobile\n0171/234 56"));
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, numbers->visualItemRect(numbers->item(0)).center());
+    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("017123456"));
+}
+
+void PickerTest::searchNarrowsThePeople()
+{
+    PeoplePicker* picker = openPicker();
+    QVERIFY(picker && picker->isLoaded());
+    auto* people = picker->findChild<QListView*>(QStringLiteral("peopleList"));
+    QCOMPARE(people->model()->rowCount(), 2);
+    QTest::keyClicks(picker->findChild<QLineEdit*>(QStringLiteral("searchField")), QStringLiteral("leit"));
+    QCOMPARE(people->model()->rowCount(), 1);
+    picker->selectPerson(0);
+    picker->selectNumber(1);
+    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("112"));
+}
+
+void PickerTest::cancelKeepsTheDialString()
+{
+    PeoplePicker* picker = openPicker();
+    QVERIFY(picker && picker->isLoaded());
+    QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    QTRY_VERIFY(!keypad->peoplePicker());
+    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("123"));
+}
+
+void PickerTest::noContactsSaysWhereItLooked()
+{
+    keypad->setPeoplePickerFactory(
+        [](QWidget* parent) { return new PeoplePicker([] { return std::vector<ContactCard>{}; }, QStringLiteral("/nowhere"), parent); });
+    PeoplePicker* picker = openPicker();
+    QVERIFY(picker && picker->isLoaded());
+    auto* empty = picker->findChild<QLabel*>(QStringLiteral("emptyLabel"));
+    QVERIFY(empty->isVisible());
+    QVERIFY(empty->text().contains(QStringLiteral("/nowhere")));
+    QVERIFY(!picker->findChild<QListView*>(QStringLiteral("peopleList"))->isVisible());
+}
+
+void PickerTest::pickingWhileASequencePlaysLeavesItPlaying()
+{
+    harness().reset(true);
+    QTest::mouseClick(ScreenHarness::button(keypad.get(), "callKey"), Qt::LeftButton);
+    harness().sleeper().waitForSleep(1);
+    PeoplePicker* picker = openPicker();
+    QVERIFY(picker && picker->isLoaded());
+    picker->selectPerson(0);
+    picker->selectNumber(0);
+    QVERIFY(harness().engine().isTonePlaying());
+    QCOMPARE(harness().output().soundingCount(), 1);
+    harness().finishSequences();
+    QCOMPARE(harness().output().playedTones(), (std::vector<std::vector<int>>{{697, 1209}, {697, 1336}, {697, 1477}}));
+    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("017123456"));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "DTMFViewController.h"
+
+#include <QObject>
+
+#include <memory>
+
+class PickerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void pickedNumberReplacesTheDialStringNormalised();
+    void tappingThroughTheListsPicks();
+    void searchNarrowsThePeople();
+    void cancelKeepsTheDialString();
+    void noContactsSaysWhereItLooked();
+    void pickingWhileASequencePlaysLeavesItPlaying();
+
+private:
+    PeoplePicker* openPicker();
+
+    std::unique_ptr<DTMFViewController> keypad;
+};
