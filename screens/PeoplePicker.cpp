@@ -2,6 +2,8 @@
 
 #include "ui_PeoplePicker.h"
 
+#include "EdsAddressBooks.h"
+#include "Log.h"
 #include "VCardDirectory.h"
 
 #include <QFileDialog>
@@ -46,7 +48,18 @@ PeoplePicker::~PeoplePicker()
 PeoplePicker* PeoplePicker::forUserContacts(QWidget* parent)
 {
     const QString folder = VCardDirectory::defaultPath();
-    return new PeoplePicker([folder] { return VCardDirectory::readFolder(folder); }, folder, parent);
+    auto loader = [folder] {
+        std::vector<ContactCard> cards;
+        QString why;
+        if (std::optional<std::vector<ContactCard>> books = EdsAddressBooks::readAll(why))
+            cards = std::move(*books);
+        else
+            Log::line("No Evolution address books: %s", qPrintable(why));
+        std::vector<ContactCard> files = VCardDirectory::readFolder(folder);
+        std::move(files.begin(), files.end(), std::back_inserter(cards));
+        return cards;
+    };
+    return new PeoplePicker(loader, tr("the Evolution address books or %1").arg(folder), parent);
 }
 
 void PeoplePicker::showCards(std::vector<ContactCard> cards)

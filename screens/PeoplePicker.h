@@ -26,7 +26,8 @@ public:
     PeoplePicker(Loader loader, QString where, QWidget* parent = nullptr);
     ~PeoplePicker() override;
 
-    // The user's contacts: the vCard folder of Plasma Mobile and KDE Connect.
+    // The user's contacts: Evolution's address books (GNOME, Phosh) and the vCard folder of
+    // Plasma Mobile and KDE Connect.
     static PeoplePicker* forUserContacts(QWidget* parent);
 
     void selectPerson(int row); // a row of the people list as shown (filtered)

@@ -1,11 +1,13 @@
-// End to end through the widgets: keys held and the call key pressed on the real window, the
-// sound recorded by the engine's recorder, and multimon-ng judging what it hears.
+// End to end through the widgets: keys held and the call key pressed on the real window, then a
+// contact's number picked and called; the sound recorded by the engine's recorder, and
+// multimon-ng judging what it hears.
 
 #include "AudioOutput.h"
 #include "DTMFViewController.h"
 #include "MemoryUserDefaults.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
+#include "PeoplePicker.h"
 #include "SonaroAppDelegate.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
@@ -31,14 +33,14 @@ public:
     }
 
 private slots:
-    void typedKeysAndTheCallDecodeAsDialled();
+    void typedKeysThenAPickedContactDecodeAsDialled();
 
 private:
     Mixer& mixer;
     WavRecorder& recorder;
 };
 
-void GuiDecodeTest::typedKeysAndTheCallDecodeAsDialled()
+void GuiDecodeTest::typedKeysThenAPickedContactDecodeAsDialled()
 {
     recorder.start();
 
@@ -70,6 +72,23 @@ void GuiDecodeTest::typedKeysAndTheCallDecodeAsDialled()
     QCOMPARE(keypad->numbersLabel()->text(), dialled);
     QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), Qt::LeftButton);
     engine.waitForSequences();
+
+    // Then a contact's number, picked, normalised and called.
+    keypad->setPeoplePickerFactory([](QWidget* parent) {
+        return new PeoplePicker(
+            [] { return std::vector<ContactCard>{{QStringLiteral("Leitstelle"), {{QStringLiteral("+49 (30) 123-45"), QStringLiteral("Work")}}}}; },
+            QStringLiteral("the test's card"), parent);
+    });
+    QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("contactsKey")), Qt::LeftButton);
+    PeoplePicker* picker = keypad->peoplePicker();
+    QVERIFY(picker);
+    QTRY_VERIFY(picker->isLoaded());
+    picker->selectPerson(0);
+    picker->selectNumber(0);
+    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("00493012345"));
+    QTest::qWait(100);
+    QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), Qt::LeftButton);
+    engine.waitForSequences();
     QTRY_VERIFY(!mixer.isActive());
     QTest::qWait(50);
     recorder.stop();
@@ -86,7 +105,7 @@ void GuiDecodeTest::typedKeysAndTheCallDecodeAsDialled()
         if (line.startsWith(QLatin1String("DTMF: ")))
             heard += line.mid(6).trimmed();
     }
-    QCOMPARE(heard, dialled + dialled);
+    QCOMPARE(heard, dialled + dialled + QStringLiteral("00493012345"));
 }
 
 int main(int argc, char** argv)

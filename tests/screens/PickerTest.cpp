@@ -125,3 +125,26 @@ void PickerTest::pickingWhileASequencePlaysLeavesItPlaying()
     QCOMPARE(harness().output().playedTones(), (std::vector<std::vector<int>>{{697, 1209}, {697, 1336}, {697, 1477}}));
     QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("017123456"));
 }
+
+// A large address book loads off the main thread and stays searchable.
+void PickerTest::tenThousandContactsLoadAndFilter()
+{
+    keypad->setPeoplePickerFactory([](QWidget* parent) {
+        auto many = [] {
+            std::vector<ContactCard> cards;
+            for (int i = 0; i < 10000; ++i)
+                cards.push_back({QStringLiteral("Person %1").arg(i, 5, 10, QLatin1Char('0')), {{QString::number(100000 + i), QStringLiteral("Mobile")}}});
+            return cards;
+        };
+        return new PeoplePicker(many, QStringLiteral("many"), parent);
+    });
+    PeoplePicker* picker = openPicker();
+    QVERIFY(picker && picker->isLoaded());
+    auto* people = picker->findChild<QListView*>(QStringLiteral("peopleList"));
+    QCOMPARE(people->model()->rowCount(), 10000);
+    QTest::keyClicks(picker->findChild<QLineEdit*>(QStringLiteral("searchField")), QStringLiteral("09999"));
+    QCOMPARE(people->model()->rowCount(), 1);
+    picker->selectPerson(0);
+    picker->selectNumber(0);
+    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("109999"));
+}

@@ -18,6 +18,7 @@ private slots:
     void cancelKeepsTheDialString();
     void noContactsSaysWhereItLooked();
     void pickingWhileASequencePlaysLeavesItPlaying();
+    void tenThousandContactsLoadAndFilter();
 
 private:
     PeoplePicker* openPicker();

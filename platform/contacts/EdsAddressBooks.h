@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ContactCard.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The address books of Evolution Data Server, the contacts store of GNOME and Phosh phones.
+// Read-only. Blocking: call it off the main thread.
+class EdsAddressBooks {
+public:
+    // The people with a phone number in every enabled address book. Nothing, with the reason,
+    // when there is no address-book service to ask: no session bus, or no address books.
+    static std::optional<std::vector<ContactCard>> readAll(QString& why);
+};
