@@ -91,7 +91,6 @@ void DTMFViewController::openPeoplePicker()
     Log::line("DEBUG: openPeoplePicker");
     picker_ = pickerFactory_ ? pickerFactory_(this) : PeoplePicker::forUserContacts(this);
     picker_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(picker_, &QObject::destroyed, this, [this] { picker_ = nullptr; });
     connect(picker_, &PeoplePicker::numberPicked, this, [this](const QString& number) {
         ui->numbersLabel->setText(QString::fromStdU16String(
             SonaroAppDelegate::normalizePhoneNumberFromString(number.toStdU16String())));

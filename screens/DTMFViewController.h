@@ -1,12 +1,13 @@
 #pragma once
 
+#include "PeoplePicker.h"
 #include "ViewController.h"
 
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 
-class PeoplePicker;
 class QAbstractButton;
 class QLabel;
 namespace Ui {
@@ -50,5 +51,5 @@ private:
     QList<QAbstractButton*> keys_;
     QAbstractButton* heldByKeyboard_ = nullptr;
     PickerFactory pickerFactory_;
-    PeoplePicker* picker_ = nullptr;
+    QPointer<PeoplePicker> picker_;
 };
