@@ -1,5 +1,6 @@
 // Evolution Data Server for real. EdsWithBus runs inside its own session bus with a fresh HOME
-// (eds_test.sh); EdsWithoutBus runs with no session bus at all.
+// (eds_test.sh), EdsWithoutServices on a bus that can start no services, and EdsWithoutBus with
+// no session bus at all.
 
 // libebook's headers use names that Qt defines as keywords; they come first.
 #include <libebook/libebook.h>
@@ -63,6 +64,15 @@ TEST(EdsWithBus, ListsThePeopleWithANumber)
 }
 
 TEST(EdsWithoutBus, SaysWhyAndGivesNothing)
+{
+    LogCapture log;
+    QString why;
+    EXPECT_FALSE(EdsAddressBooks::readAll(why));
+    EXPECT_FALSE(why.isEmpty());
+}
+
+// The session bus is there, the address-book service is not: the files are the fallback.
+TEST(EdsWithoutServices, SaysWhyAndGivesNothing)
 {
     LogCapture log;
     QString why;
