@@ -3,6 +3,7 @@
 
 #include "AudioOutput.h"
 #include "DTMFViewController.h"
+#include "PeoplePicker.h"
 #include "SonaroAppDelegate.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
@@ -66,6 +67,35 @@ int main(int argc, char** argv)
         }
         std::printf("%s\n", qPrintable(file));
     }
+
+    // The contact picker over the keypad, with a few made-up people.
+    tabs->setCurrentIndex(0);
+    auto* keypad = qobject_cast<DTMFViewController*>(tabs->widget(0));
+    keypad->setPeoplePickerFactory([](QWidget* parent) {
+        auto people = [] {
+            const auto card = [](const char* name, const char* number, const char* label) {
+                return ContactCard{QString::fromUtf8(name), {{QString::fromUtf8(number), QString::fromUtf8(label)}}};
+            };
+            return std::vector<ContactCard>{card("Anna Schmidt", "+49 171 2345678", "Mobile"),
+                                            card("Leitstelle Nord", "+49 (30) 123-45", "Work"),
+                                            card("Ortsverband DL0XY", "+49 40 998877", "Home"),
+                                            card("Wache 2", "*31#0301234", "Main")};
+        };
+        return new PeoplePicker(people, QStringLiteral("made-up people"), parent);
+    });
+    keypad->openPeoplePicker();
+    PeoplePicker* picker = keypad->peoplePicker();
+    if (!picker || !QTest::qWaitFor([picker] { return picker->isLoaded(); }, 5000)) {
+        std::fprintf(stderr, "sonaro-screenshots: the contact picker did not load\n");
+        return 1;
+    }
+    QTest::qWait(50);
+    const QString file = out.filePath(QStringLiteral("contacts.png"));
+    if (!picker->grab().save(file)) {
+        std::fprintf(stderr, "sonaro-screenshots: cannot write %s\n", qPrintable(file));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(file));
     AudioOutput::setShared(nullptr);
     return 0;
 }

@@ -34,6 +34,7 @@ constexpr double kRoundShifter = 6755399441055744.0; // 1.5 × 2^52: adding it r
 // Tones above this take the plain loop: their phases leave the range where the rounding
 // correction below stays exact enough (phases below 2^18).
 constexpr double kMaxFrequency = 40000.0;
+// sin and cos are computed afresh every this many iterations (256 frames).
 constexpr int kReseedInterval = 32;
 // Beyond this many frames the frame counter wraps; the rest of such a buffer takes the plain loop.
 constexpr int32_t kMaxFastFrames = 1 << 30;

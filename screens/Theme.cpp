@@ -17,7 +17,17 @@ void Theme::apply(QApplication& application)
         QPushButton#tone1750Key:pressed, QPushButton#tone2135Key:pressed { background: #c7781f; }
         QPushButton#contactsKey, QPushButton#callKey, QPushButton#callOnceKey, QPushButton#callTwiceKey,
         QPushButton#tone1750Key, QPushButton#tone2135Key, QPushButton#resetButton, QPushButton#saveButton,
-        QPushButton#versionButton { font-size: 17pt; }
+        QPushButton#versionButton, QPushButton#openFileButton, QPushButton#cancelButton,
+        QPushButton#backButton { font-size: 17pt; }
+        QLineEdit#searchField {
+            font-size: 16pt; padding: 8px 12px; border-radius: 12px; background: #1b2229;
+            border: 1px solid #2f3b46; color: #e9eef2;
+        }
+        QListView#peopleList, QListWidget#numbersList { font-size: 17pt; border: none; }
+        QListView#peopleList::item, QListWidget#numbersList::item { padding: 14px 8px; border-bottom: 1px solid #222c35; }
+        QListView#peopleList::item:selected, QListWidget#numbersList::item:selected { background: #3e7aa1; }
+        QLabel#personLabel { font-size: 20pt; font-weight: 600; }
+        QLabel#emptyLabel { color: #9fb0bd; }
         QLabel#numbersLabel {
             background: #0a1a10; color: #7cf59a; border: 2px solid #1f3b2a; border-radius: 12px;
             padding: 10px 14px; min-height: 80px;
