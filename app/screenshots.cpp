@@ -78,7 +78,7 @@ int main(int argc, char** argv)
             };
             return std::vector<ContactCard>{card("Anna Schmidt", "+49 171 2345678", "Mobile"),
                                             card("Leitstelle Nord", "+49 (30) 123-45", "Work"),
-                                            card("Ortsverband DL0XY", "+49 40 998877", "Home"),
+                                            card("Funkgruppe Süd", "+49 40 998877", "Home"),
                                             card("Wache 2", "*31#0301234", "Main")};
         };
         return new PeoplePicker(people, QStringLiteral("made-up people"), parent);
