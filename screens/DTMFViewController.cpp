@@ -110,16 +110,6 @@ QAbstractButton* DTMFViewController::keyForText(const QString& text) const
     return nullptr;
 }
 
-namespace {
-
-// By key code rather than text: a release carries no text on some platforms.
-QString keyText(const QKeyEvent& event)
-{
-    return event.key() < 0x80 ? QString(QChar(event.key())) : QString();
-}
-
-} // namespace
-
 // A hardware keyboard presses and releases the same keys as a finger does.
 void DTMFViewController::keyPressEvent(QKeyEvent* event)
 {
@@ -131,7 +121,7 @@ void DTMFViewController::keyPressEvent(QKeyEvent* event)
         backspaceSelected();
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         callSelected();
-    } else if (QAbstractButton* key = keyForText(keyText(*event)); key && !heldByKeyboard_) {
+    } else if (QAbstractButton* key = keyForText(keyCharacter(*event)); key && !heldByKeyboard_) {
         heldByKeyboard_ = key;
         key->setDown(true);
         dtmfKeySelected(key);
@@ -142,7 +132,7 @@ void DTMFViewController::keyPressEvent(QKeyEvent* event)
 
 void DTMFViewController::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->isAutoRepeat() || !heldByKeyboard_ || keyForText(keyText(*event)) != heldByKeyboard_) {
+    if (event->isAutoRepeat() || !heldByKeyboard_ || keyForText(keyCharacter(*event)) != heldByKeyboard_) {
         ViewController::keyReleaseEvent(event);
         return;
     }

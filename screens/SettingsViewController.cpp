@@ -16,16 +16,18 @@ struct RowSpec {
     const char* format; // of the label, from the slider's value
     float minimum;
     float maximum;
+    const char* key; // in the user's store; the sample rate is stored as an integer
+    float reset;
 };
 
 // Ranges a user would want: telephone to studio rates, silence to full scale, and steps from
 // a few milliseconds to about half a second.
 constexpr RowSpec kRowSpecs[SettingsViewController::kRows] = {
-    {"%.0f Hz", 8000.0f, 96000.0f},
-    {"%.1f", 0.0f, 1.0f},
-    {"%.2f sec", 0.01f, 0.5f},
-    {"%.2f sec", 0.01f, 0.5f},
-    {"%.1f sec", 0.0f, 2.0f},
+    {"%.0f Hz", 8000.0f, 96000.0f, StoredSettings::samplerate.key, float(StoredSettings::samplerate.defaultValue)},
+    {"%.1f", 0.0f, 1.0f, StoredSettings::gain.key, StoredSettings::gain.defaultValue},
+    {"%.2f sec", 0.01f, 0.5f, StoredSettings::dtmfTonePause.key, StoredSettings::dtmfTonePause.defaultValue},
+    {"%.2f sec", 0.01f, 0.5f, StoredSettings::zveiTonePause.key, StoredSettings::zveiTonePause.defaultValue},
+    {"%.1f sec", 0.0f, 2.0f, StoredSettings::zveiRepeatPause.key, StoredSettings::zveiRepeatPause.defaultValue},
 };
 
 int32_t wholeHertz(float value)
@@ -117,11 +119,8 @@ void SettingsViewController::changeSetting(FloatSlider* sender)
 
 void SettingsViewController::resetToDefaults()
 {
-    const float defaults[kRows] = {static_cast<float>(StoredSettings::samplerate.defaultValue),
-                                   StoredSettings::gain.defaultValue, StoredSettings::dtmfTonePause.defaultValue,
-                                   StoredSettings::zveiTonePause.defaultValue, StoredSettings::zveiRepeatPause.defaultValue};
     for (int tag = 0; tag < kRows; ++tag)
-        slider(tag)->setValue(defaults[tag]);
+        slider(tag)->setValue(kRowSpecs[tag].reset);
     for (int tag = 0; tag < kRows; ++tag)
         showValue(tag);
     for (int tag = 0; tag < kRows; ++tag)
@@ -130,9 +129,7 @@ void SettingsViewController::resetToDefaults()
 
 void SettingsViewController::saveSettings()
 {
-    const char* const floatKeys[] = {StoredSettings::gain.key, StoredSettings::dtmfTonePause.key,
-                                     StoredSettings::zveiTonePause.key, StoredSettings::zveiRepeatPause.key};
-    appDelegate->defaults()->setIntegerForKey(wholeHertz(slider(0)->value()), StoredSettings::samplerate.key);
+    appDelegate->defaults()->setIntegerForKey(wholeHertz(slider(0)->value()), kRowSpecs[0].key);
     for (int tag = 1; tag < kRows; ++tag)
-        appDelegate->defaults()->setFloatForKey(slider(tag)->value(), floatKeys[tag - 1]);
+        appDelegate->defaults()->setFloatForKey(slider(tag)->value(), kRowSpecs[tag].key);
 }

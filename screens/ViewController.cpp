@@ -2,6 +2,8 @@
 
 #include "SonaroApplication.h"
 
+#include <QKeyEvent>
+
 ViewController::ViewController(QWidget* parent)
     : QWidget(parent)
 {
@@ -10,6 +12,11 @@ ViewController::ViewController(QWidget* parent)
 bool ViewController::shouldAutorotateToInterfaceOrientation(int orientation) const
 {
     return orientation == Portrait;
+}
+
+QString ViewController::keyCharacter(const QKeyEvent& event)
+{
+    return event.key() < 0x80 ? QString(QChar(event.key())) : QString();
 }
 
 void ViewController::viewDidLoad()

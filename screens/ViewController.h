@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QKeyEvent;
 class SonaroAppDelegate;
 
 // A screen of the tab bar. Its view is built in the constructor but "loads" (viewDidLoad)
@@ -20,6 +21,9 @@ public:
     bool isViewLoaded() const { return viewLoaded_; }
 
 protected:
+    // The key character of a hardware key, by key code: a release carries no text on some platforms.
+    static QString keyCharacter(const QKeyEvent& event);
+
     virtual void viewDidLoad();
     void showEvent(QShowEvent* event) override;
 

@@ -125,7 +125,7 @@ void ZVEIViewController::keyPressEvent(QKeyEvent* event)
         return;
     }
     for (QAbstractButton* key : digitKeys_) {
-        if (event->key() < 0x80 && key->text() == QString(QChar(event->key()))) {
+        if (key->text() == keyCharacter(*event)) {
             numberPress(key);
             return;
         }
