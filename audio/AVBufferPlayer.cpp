@@ -53,14 +53,23 @@ AVBufferPlayer::~AVBufferPlayer() = default;
 
 void AVBufferPlayer::play()
 {
-    if (audioPlayer)
-        audioPlayer->play();
-    playing_ = true;
+    playAtFrame(AudioPlayer::kNow, AudioPlayer::kEndless);
 }
 
 void AVBufferPlayer::stop()
 {
+    stopAtFrame(AudioPlayer::kNow);
+}
+
+int64_t AVBufferPlayer::playAtFrame(int64_t frame, int64_t frames)
+{
+    playing_ = true;
+    return audioPlayer ? audioPlayer->play(frame, frames) : AudioPlayer::kNow;
+}
+
+void AVBufferPlayer::stopAtFrame(int64_t frame)
+{
     if (audioPlayer)
-        audioPlayer->stop();
+        audioPlayer->stop(frame);
     playing_ = false;
 }

@@ -17,6 +17,11 @@ public:
 
     void play();
     void stop();
+    // On the output's clock: starts at the frame (or now, if it has passed) and sounds for
+    // `frames`, then fades out. Returns the frame it starts on; AudioPlayer::kNow when unknown.
+    int64_t playAtFrame(int64_t frame, int64_t frames);
+    // Stops at the frame, or now if it has passed; an earlier stop stands.
+    void stopAtFrame(int64_t frame);
     // Played and not stopped since.
     bool isPlaying() const { return playing_; }
 

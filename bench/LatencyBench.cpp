@@ -1,5 +1,7 @@
 // From a tone start to the first audio callback that carries its samples, on SDL's dummy
-// driver: what a finger feels between touching a key and hearing it.
+// driver: what a finger feels between touching a key and hearing it. The driver pulls a period
+// of 256 frames (5.8 ms) at a time, so a start waits for the next period to begin: the starts
+// are spread at random over the period, not lined up with the driver's tick.
 
 #include "AudioOutput.h"
 #include "Log.h"
@@ -13,10 +15,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <random>
 #include <thread>
 #include <vector>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 double percentile(std::vector<double> values, double fraction)
 {
@@ -24,22 +29,30 @@ double percentile(std::vector<double> values, double fraction)
     return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
 }
 
-// Argument 0: the device rests before each start, as after a pause; 1: it is still running.
+// Argument 0: the device has rested (closed) before each start, as after a quiet moment;
+// 1: it is still running.
 void BM_ToneStartToFirstCallback(benchmark::State& state)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const bool fromRest = state.range(0) == 0;
     Log::setSink([](const std::string&) {});
     Mixer mixer;
-    SdlAudioDevice device(mixer);
+    SdlAudioDevice device(mixer, fromRest ? 10ms : 1h);
     MixerAudioOutput output(mixer, device);
     AudioOutput::setShared(&output);
     auto engine = SonaroAppDelegate::create();
     engine->setSamplerate(44100);
     engine->setGainVal(0.4f);
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<int> spread(0, 5805 * 2);
 
     std::vector<double> latencies;
     for (auto _ : state) {
+        if (fromRest) {
+            while (device.isAwake())
+                std::this_thread::sleep_for(1ms);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(spread(random)));
         const uint64_t onsets = mixer.onsetCount();
         const auto start = std::chrono::steady_clock::now();
         engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
@@ -49,11 +62,10 @@ void BM_ToneStartToFirstCallback(benchmark::State& state)
         state.SetIterationTime(latency.count());
         latencies.push_back(latency.count() * 1000.0);
         engine->stopDtmfTonePlay();
-        // While running, vary the moment of the next start across the device's period.
-        const auto pause = fromRest ? std::chrono::microseconds(40000) : std::chrono::microseconds(1000 + (latencies.size() * 7919) % 6000);
-        std::this_thread::sleep_for(pause);
     }
+    state.counters["starts"] = static_cast<double>(latencies.size());
     state.counters["median_ms"] = percentile(latencies, 0.5);
+    state.counters["p95_ms"] = percentile(latencies, 0.95);
     state.counters["p99_ms"] = percentile(latencies, 0.99);
     engine.reset();
     AudioOutput::setShared(nullptr);
@@ -62,4 +74,4 @@ void BM_ToneStartToFirstCallback(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ToneStartToFirstCallback)->Arg(0)->Arg(1)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToneStartToFirstCallback)->Arg(0)->Arg(1)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);

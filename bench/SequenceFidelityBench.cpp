@@ -1,107 +1,101 @@
-// How faithfully recorded sequences keep time: each tone's length against the step, and the
-// silence between back-to-back ZVEI tones. Real time, through the recorder, as sonaro-cli --output.
+// Tone lengths and silences of whole sequences at the defaults (70 ms DTMF steps, 40 ms ZVEI
+// steps, 0.6 s pause), measured to the frame on what was played: rendered offline as sonaro-cli
+// --output renders it, and live through SDL's disk driver, whose file holds exactly the frames
+// the device was given, on a device thread that runs in real time.
 
 #include "AudioOutput.h"
 #include "Log.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
+#include "SdlAudioDevice.h"
 #include "SonaroAppDelegate.h"
-#include "WavRecorder.h"
+#include "ToneTimeline.h"
+#include "WavRenderer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr double kRate = 44100.0;
-constexpr int kHop = 44; // 1 ms
+constexpr float kGain = 0.4f;
+constexpr int64_t kDtmfStep = 3087;
+constexpr int64_t kZveiStep = 1764;
+constexpr int64_t kDtmfSilence = 1764;
+constexpr int64_t kPause = 26460;
 
-struct Segment {
-    size_t start; // in hops
-    size_t length;
-    int frequency;
-};
+enum class Sequence { Dtmf, ZveiTwice };
 
-std::vector<int16_t> record(const std::u16string& keys, bool zvei)
+void play(SonaroAppDelegate& engine, Sequence sequence)
 {
-    Log::setSink([](const std::string&) {});
+    engine.setSamplerate(44100);
+    engine.setGainVal(kGain);
+    engine.setDtmfTonePauseInterval(0.07f);
+    engine.setZveiTonePauseInterval(0.04f);
+    engine.setZveiRepeatPauseInterval(0.6f);
+    engine.setIsTonePlaying(true);
+    if (sequence == Sequence::Dtmf) {
+        engine.setDtmfToneKeys(u"1234567890*#5555");
+        engine.startDtmfTonePlayWithCall();
+    } else {
+        engine.setZveiToneKeys(u"11100");
+        engine.startZveiTonePlayWithCall2();
+    }
+    engine.waitForSequences();
+}
+
+std::vector<int16_t> rendered(Sequence sequence)
+{
     Mixer mixer;
-    WavRecorder recorder(mixer);
-    MixerAudioOutput output(mixer, recorder);
+    WavRenderer renderer(mixer);
+    MixerAudioOutput output(mixer, renderer);
     AudioOutput::setShared(&output);
-    recorder.start();
     {
-        auto engine = SonaroAppDelegate::create();
-        engine->setSamplerate(44100);
-        engine->setGainVal(0.4f);
-        engine->setDtmfTonePauseInterval(0.07f);
-        engine->setZveiTonePauseInterval(0.07f);
-        engine->setZveiRepeatPauseInterval(0.1f);
-        engine->setIsTonePlaying(true);
-        if (zvei) {
-            engine->setZveiToneKeys(keys);
-            engine->startZveiTonePlayWithCall();
-        } else {
-            engine->setDtmfToneKeys(keys);
-            engine->startDtmfTonePlayWithCall();
-        }
-        engine->waitForSequences();
+        const auto engine = SonaroAppDelegate::create();
+        play(*engine, sequence);
+        output.waitUntilSilent();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    recorder.stop();
     AudioOutput::setShared(nullptr);
-    Log::setSink({});
-    return recorder.frames();
+    return renderer.frames();
 }
 
-double power(const std::vector<int16_t>& frames, size_t from, size_t count, double frequency)
+std::vector<int16_t> live(Sequence sequence)
 {
-    const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / kRate);
-    double previous = 0, beforePrevious = 0;
-    for (size_t i = from; i < from + count && i < frames.size(); ++i) {
-        const double current = frames[i] + coefficient * previous - beforePrevious;
-        beforePrevious = previous;
-        previous = current;
-    }
-    return previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
-}
-
-// One label per millisecond: the strongest candidate over the next 8 ms, or 0 where it is quiet.
-// Without candidates the label only tells sound from silence.
-std::vector<Segment> segments(const std::vector<int16_t>& frames, const std::vector<int>& candidates)
-{
-    constexpr size_t kWindow = 353; // 8 ms
-    std::vector<int> labels;
-    for (size_t at = 0; at + kWindow <= frames.size(); at += kHop) {
-        int peak = 0;
-        for (size_t i = at; i < at + kHop; ++i)
-            peak = std::max(peak, std::abs(static_cast<int>(frames[i])));
-        int best = 1;
-        double strongest = 0;
-        for (const int candidate : candidates) {
-            const double p = power(frames, at, kWindow, candidate);
-            if (p > strongest) {
-                strongest = p;
-                best = candidate;
-            }
+    char path[] = "/tmp/sonaro-bench-XXXXXX";
+    const int descriptor = mkstemp(path);
+    close(descriptor);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path, 1);
+    {
+        Mixer mixer;
+        SdlAudioDevice device(mixer);
+        MixerAudioOutput output(mixer, device);
+        AudioOutput::setShared(&output);
+        {
+            const auto engine = SonaroAppDelegate::create();
+            play(*engine, sequence);
+            output.waitUntilSilent();
         }
-        labels.push_back(peak > 1500 ? best : 0);
+        AudioOutput::setShared(nullptr);
     }
-    std::vector<Segment> result;
-    for (size_t i = 0; i < labels.size();) {
-        size_t j = i;
-        while (j < labels.size() && labels[j] == labels[i])
-            ++j;
-        if (labels[i] != 0)
-            result.push_back({i, j - i, labels[i]});
-        i = j;
+    std::vector<int16_t> frames;
+    if (FILE* file = std::fopen(path, "rb")) {
+        int16_t block[4096];
+        size_t count;
+        while ((count = std::fread(block, sizeof(int16_t), 4096, file)) > 0)
+            frames.insert(frames.end(), block, block + count);
+        std::fclose(file);
     }
-    return result;
+    std::remove(path);
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_AUDIODRIVER");
+    return frames;
 }
 
 double percentile(std::vector<double> values, double fraction)
@@ -112,43 +106,59 @@ double percentile(std::vector<double> values, double fraction)
     return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
 }
 
-void report(benchmark::State& state, const std::vector<Segment>& tones, double stepMs, bool zvei)
+void measure(benchmark::State& state, Sequence sequence, bool offline)
 {
-    std::vector<double> errors;
-    std::vector<double> silences;
-    for (size_t i = 0; i < tones.size(); ++i) {
-        errors.push_back(std::abs(static_cast<double>(tones[i].length) - stepMs));
-        if (i > 0)
-            silences.push_back(static_cast<double>(tones[i].start - (tones[i - 1].start + tones[i - 1].length)));
+    Log::setSink([](const std::string&) {});
+    std::vector<double> lengthErrors;
+    std::vector<double> silenceErrors;
+    size_t expectedTones = sequence == Sequence::Dtmf ? 16 : 10;
+    for (auto _ : state) {
+        std::string error;
+        const std::vector<HeardTone> tones = ToneTimeline::measure(offline ? rendered(sequence) : live(sequence), kGain, error);
+        if (!error.empty() || tones.size() != expectedTones) {
+            state.SkipWithError(("the tones could not be told apart: " + error).c_str());
+            break;
+        }
+        const int64_t step = sequence == Sequence::Dtmf ? kDtmfStep : kZveiStep;
+        for (size_t i = 0; i < tones.size(); ++i) {
+            lengthErrors.push_back(std::abs(static_cast<double>(tones[i].end - tones[i].start - step)));
+            if (i == 0)
+                continue;
+            const int64_t gap = tones[i].start - tones[i - 1].end;
+            const int64_t expected = sequence == Sequence::Dtmf ? kDtmfSilence : (i == 5 ? kPause : 0);
+            silenceErrors.push_back(std::abs(static_cast<double>(gap - expected)));
+        }
     }
-    state.counters["tones"] = static_cast<double>(tones.size());
-    state.counters["length_err_p50_ms"] = percentile(errors, 0.5);
-    state.counters["length_err_p95_ms"] = percentile(errors, 0.95);
-    if (zvei) {
-        state.counters["gap_p50_ms"] = percentile(silences, 0.5);
-        state.counters["gap_max_ms"] = percentile(silences, 1.0);
-    } else {
-        state.counters["silence_min_ms"] = percentile(silences, 0.0);
-    }
+    Log::setSink({});
+    state.counters["tones"] = static_cast<double>(lengthErrors.size());
+    state.counters["length_err_p50_frames"] = percentile(lengthErrors, 0.5);
+    state.counters["length_err_p95_frames"] = percentile(lengthErrors, 0.95);
+    state.counters["length_err_max_frames"] = percentile(lengthErrors, 1.0);
+    state.counters["silence_err_p50_frames"] = percentile(silenceErrors, 0.5);
+    state.counters["silence_err_p95_frames"] = percentile(silenceErrors, 0.95);
+    state.counters["silence_err_max_frames"] = percentile(silenceErrors, 1.0);
 }
 
-void BM_DtmfSequenceFidelity(benchmark::State& state)
+void BM_DtmfFidelity_Rendered(benchmark::State& state)
 {
-    std::vector<Segment> tones;
-    for (auto _ : state)
-        tones = segments(record(u"1234567890", false), {}); // the tones are apart: loudness tells them
-    report(state, tones, 70.0, false);
+    measure(state, Sequence::Dtmf, true);
 }
-
-void BM_ZveiSequenceFidelity(benchmark::State& state)
+void BM_ZveiTwiceFidelity_Rendered(benchmark::State& state)
 {
-    std::vector<Segment> tones;
-    for (auto _ : state)
-        tones = segments(record(u"1234567890", true), {1060, 1160, 1270, 1400, 1530, 1670, 1830, 2000, 2200, 2400, 2600});
-    report(state, tones, 70.0, true);
+    measure(state, Sequence::ZveiTwice, true);
+}
+void BM_DtmfFidelity_LiveDiskDriver(benchmark::State& state)
+{
+    measure(state, Sequence::Dtmf, false);
+}
+void BM_ZveiTwiceFidelity_LiveDiskDriver(benchmark::State& state)
+{
+    measure(state, Sequence::ZveiTwice, false);
 }
 
 } // namespace
 
-BENCHMARK(BM_DtmfSequenceFidelity)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZveiSequenceFidelity)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DtmfFidelity_Rendered)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZveiTwiceFidelity_Rendered)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DtmfFidelity_LiveDiskDriver)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZveiTwiceFidelity_LiveDiskDriver)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -1,56 +1,98 @@
-// A one-second dual tone and its WAV image, made as every key press makes them: the vectorised
-// synthesis beside the plain scalar loop it must match sample for sample.
+// A one-second tone and its WAV image, made as every key press makes them: the vectorised
+// synthesis against the plain scalar loop it must match sample for sample. Both are timed in one
+// run, call by call in turn, so that a busy moment of the machine falls on both alike.
 
+#include "DtmfTable.h"
 #include "ToneSynthesis.h"
 #include "WavImage.h"
+#include "ZveiTable.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
-using Synthesis = void (*)(float*, int32_t, int32_t, int32_t, float);
+constexpr int32_t kFrames = 44100;
+constexpr float kGain = 0.4f;
 
-std::unique_ptr<uint8_t[]> toneImage(Synthesis synthesize)
+struct Tone {
+    int32_t low;
+    int32_t high;
+    bool dual;
+};
+
+std::vector<Tone> everyTone()
 {
-    constexpr int32_t frames = 44100;
-    auto samples = std::make_unique_for_overwrite<float[]>(frames);
-    synthesize(samples.get(), frames, 697, 1209, 0.4f);
-    const uint32_t size = *WavImage::sizeForFrames(frames);
-    auto image = std::make_unique_for_overwrite<uint8_t[]>(size);
-    WavImage::writeHeader(image.get(), size - WavImage::kHeaderBytes);
-    WavImage::writeSamples(image.get() + WavImage::kHeaderBytes, samples.get(), frames);
-    return image;
+    std::vector<Tone> tones;
+    for (const char16_t key : std::u16string(u"123456789*0#")) {
+        const DtmfKey* row = DtmfTable::find(key);
+        tones.push_back({row->lowFrequency, row->highFrequency, true});
+    }
+    for (const char16_t digit : std::u16string(u"1234567890"))
+        tones.push_back({*ZveiTable::frequencyOf(digit), 0, false});
+    tones.push_back({ZveiTable::kRepeatFrequency, 0, false});
+    tones.push_back({1750, 0, false});
+    tones.push_back({2135, 0, false});
+    return tones;
 }
 
-void run(benchmark::State& state, Synthesis synthesize)
+std::unique_ptr<uint8_t[]> image(const Tone& tone, bool vectorised)
 {
-    const auto fast = toneImage(&ToneSynthesis::dualTone);
-    const auto reference = toneImage(&ToneSynthesis::dualToneReference);
-    if (std::memcmp(fast.get(), reference.get(), 44 + 88200) != 0) {
-        state.SkipWithError("the vectorised samples differ from the scalar loop's");
-        return;
+    auto samples = std::make_unique_for_overwrite<float[]>(kFrames);
+    if (!vectorised)
+        // The literal loop: a single tone is the sum of the same sine twice.
+        ToneSynthesis::dualToneReference(samples.get(), kFrames, tone.low, tone.dual ? tone.high : tone.low, kGain);
+    else if (tone.dual)
+        ToneSynthesis::dualTone(samples.get(), kFrames, tone.low, tone.high, kGain);
+    else
+        ToneSynthesis::singleTone(samples.get(), kFrames, tone.low, kGain);
+    const uint32_t size = *WavImage::sizeForFrames(kFrames);
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+    WavImage::writeHeader(bytes.get(), size - WavImage::kHeaderBytes);
+    WavImage::writeSamples(bytes.get() + WavImage::kHeaderBytes, samples.get(), kFrames);
+    return bytes;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_ToneImage_VectorisedAgainstScalarLoop(benchmark::State& state)
+{
+    const std::vector<Tone> tones = everyTone();
+    for (const Tone& tone : tones) {
+        if (std::memcmp(image(tone, true).get(), image(tone, false).get(), 44 + 2 * kFrames) != 0) {
+            state.SkipWithError("the vectorised samples differ from the scalar loop's");
+            return;
+        }
     }
+    std::vector<double> fast;
+    std::vector<double> literal;
+    size_t next = 0;
     for (auto _ : state) {
-        auto image = toneImage(synthesize);
-        benchmark::DoNotOptimize(image.get());
-        benchmark::ClobberMemory();
+        const Tone& tone = tones[next++ % tones.size()];
+        for (const bool vectorised : {true, false}) {
+            const auto start = std::chrono::steady_clock::now();
+            auto bytes = image(tone, vectorised);
+            benchmark::DoNotOptimize(bytes.get());
+            benchmark::ClobberMemory();
+            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+            (vectorised ? fast : literal).push_back(took.count());
+        }
     }
-}
-
-void BM_DualToneImage_Vectorised(benchmark::State& state)
-{
-    run(state, &ToneSynthesis::dualTone);
-}
-
-void BM_DualToneImage_ScalarLoop(benchmark::State& state)
-{
-    run(state, &ToneSynthesis::dualToneReference);
+    state.counters["tones_checked"] = static_cast<double>(tones.size());
+    state.counters["vectorised_us"] = median(fast);
+    state.counters["scalar_us"] = median(literal);
+    state.counters["speedup"] = median(literal) / median(fast);
 }
 
 } // namespace
 
-BENCHMARK(BM_DualToneImage_Vectorised)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DualToneImage_ScalarLoop)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ToneImage_VectorisedAgainstScalarLoop)->Iterations(2000)->Unit(benchmark::kMillisecond);

@@ -4,18 +4,25 @@
 #include "CliOptions.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
+#include "QuitSignals.h"
 #include "SdlAudioDevice.h"
 #include "SonaroAppDelegate.h"
-#include "Threads.h"
-#include "WavRecorder.h"
+#include "WavRenderer.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kRuntimeError = 1;
+
+std::atomic<int> quitSignal{0};
+std::atomic<bool> quitting{false};
+std::mutex engineLock;
+std::weak_ptr<SonaroAppDelegate> runningEngine;
 
 void applyOverrides(const CliOptions& options, SonaroAppDelegate& engine)
 {
@@ -31,7 +38,7 @@ void applyOverrides(const CliOptions& options, SonaroAppDelegate& engine)
         engine.setZveiRepeatPauseInterval(*options.zveiPause);
 }
 
-void play(const CliOptions& options, SonaroAppDelegate& engine)
+void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& clock)
 {
     switch (options.command) {
     case CliOptions::Command::Dtmf:
@@ -47,23 +54,19 @@ void play(const CliOptions& options, SonaroAppDelegate& engine)
         else
             engine.startZveiTonePlayWithCall();
         break;
-    case CliOptions::Command::Tone:
+    case CliOptions::Command::Tone: {
+        // Held as a finger holds the button, for the time on the sound's clock.
+        const int64_t start = clock.frame();
         engine.startZveiTonePlayWithFreq(options.frequency);
-        Threads::sleepForTimeInterval(options.seconds);
+        clock.waitForFrame(start + SoundClock::framesFor(options.seconds), &quitting);
         engine.stopZveiTonePlay();
         break;
+    }
     case CliOptions::Command::Help:
     case CliOptions::Command::Version:
         break;
     }
     engine.waitForSequences();
-}
-
-// The last fade must reach the sink before it closes.
-void waitUntilSilent(const Mixer& mixer)
-{
-    for (int i = 0; i < 200 && mixer.isActive(); ++i)
-        Threads::sleepForTimeInterval(0.005);
 }
 
 } // namespace
@@ -85,13 +88,26 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Ctrl-C and SIGTERM end the sound with its fade rather than cutting it off.
+    QuitSignals::watch([](int signal) {
+        quitSignal.store(signal);
+        quitting.store(true);
+        std::shared_ptr<SonaroAppDelegate> engine;
+        {
+            std::lock_guard guard(engineLock);
+            engine = runningEngine.lock();
+        }
+        if (engine)
+            engine->shutdown();
+    });
+
     Mixer mixer;
-    std::unique_ptr<WavRecorder> recorder;
+    std::unique_ptr<WavRenderer> renderer;
     std::unique_ptr<SdlAudioDevice> device;
     AudioSink* sink;
     if (!options->outputPath.empty()) {
-        recorder = std::make_unique<WavRecorder>(mixer);
-        sink = recorder.get();
+        renderer = std::make_unique<WavRenderer>(mixer);
+        sink = renderer.get();
     } else {
         device = std::make_unique<SdlAudioDevice>(mixer);
         sink = device.get();
@@ -101,29 +117,34 @@ int main(int argc, char** argv)
         return kRuntimeError; // the device has said why
     MixerAudioOutput output(mixer, *sink);
     AudioOutput::setShared(&output);
-    if (recorder)
-        recorder->start();
 
     {
+        // Ends before the sound path it plays on: its last player stays on the mixer.
         const std::shared_ptr<SonaroAppDelegate> engine = SonaroAppDelegate::create();
+        {
+            std::lock_guard guard(engineLock);
+            runningEngine = engine;
+        }
         engine->applicationDidFinishLaunchingWithOptions();
         engine->applicationDidBecomeActive();
         applyOverrides(*options, *engine);
-        play(*options, *engine);
+        if (!quitting.load())
+            play(*options, *engine, output.clock());
+        output.waitUntilSilent();
+        std::lock_guard guard(engineLock);
+        runningEngine.reset();
     }
-    waitUntilSilent(mixer);
     AudioOutput::setShared(nullptr);
 
-    if (recorder) {
-        Threads::sleepForTimeInterval(0.02);
-        recorder->stop();
-        if (!recorder->writeTo(options->outputPath, error)) {
+    if (renderer) {
+        if (!renderer->writeTo(options->outputPath, error)) {
             std::fprintf(stderr, "sonaro-cli: cannot write the recording: %s\n", error.c_str());
             return kRuntimeError;
         }
     } else {
         // What the device has buffered still has to reach the speaker.
-        Threads::sleepForTimeInterval(0.15);
+        sink->waitForFrame(sink->frame() + Mixer::kSampleRate * 15 / 100);
     }
-    return 0;
+    const int signal = quitSignal.load();
+    return signal ? 128 + signal : 0;
 }

@@ -1,8 +1,11 @@
 #include "SonaroAppDelegate.h"
 
 #include "AVBufferPlayer.h"
+#include "AudioOutput.h"
+#include "AudioPlayer.h"
 #include "DtmfTable.h"
 #include "Log.h"
+#include "SequenceTimeline.h"
 #include "StoredSettings.h"
 #include "Threads.h"
 #include "ToneSynthesis.h"
@@ -53,10 +56,7 @@ T storedOrDefault(T stored, const StoredSetting<T>& setting)
 
 } // namespace
 
-SonaroAppDelegate::SonaroAppDelegate()
-    : lastToneEnd_(-std::numeric_limits<double>::infinity())
-{
-}
+SonaroAppDelegate::SonaroAppDelegate() = default;
 
 SonaroAppDelegate::~SonaroAppDelegate() = default;
 
@@ -155,56 +155,54 @@ std::unique_ptr<AVBufferPlayer> SonaroAppDelegate::makeTone(int32_t freq1, int32
     return AVBufferPlayer::initWithBuffer(samples.get(), frames);
 }
 
-void SonaroAppDelegate::startTone(std::unique_ptr<AVBufferPlayer> tone)
+int64_t SonaroAppDelegate::startTone(std::unique_ptr<AVBufferPlayer> tone, int64_t at, int64_t frames)
 {
     std::unique_ptr<AVBufferPlayer> previous;
+    int64_t start = AudioPlayer::kNow;
     {
         std::lock_guard guard(engineLock_);
+        // Stopped on the frame the new tone starts on, the two crossfade.
         if (isTonePlaying_.load()) {
-            if (player && player->isPlaying())
-                lastToneEnd_ = Threads::now();
             if (player)
-                player->stop();
+                player->stopAtFrame(at);
             isTonePlaying_.store(false);
         }
         previous = std::move(player);
         player = std::move(tone);
         if (player)
-            player->play();
+            start = player->playAtFrame(at, frames);
         isTonePlaying_.store(true);
     }
-    // Released here, outside the lock.
+    // Released here, outside the lock; it still sounds until it was told to stop.
+    return start;
 }
 
-void SonaroAppDelegate::stopTone()
+void SonaroAppDelegate::stopTone(int64_t at)
 {
     std::lock_guard guard(engineLock_);
-    if (player) {
-        if (player->isPlaying())
-            lastToneEnd_ = Threads::now();
-        player->stop();
-    }
+    if (player)
+        player->stopAtFrame(at);
     isTonePlaying_.store(false);
 }
 
 void SonaroAppDelegate::startDtmfTonePlayWithFreq1AndFre2q(int32_t freq1, int32_t freq2)
 {
-    startTone(makeTone(freq1, freq2, true));
+    startTone(makeTone(freq1, freq2, true), AudioPlayer::kNow, AudioPlayer::kEndless);
 }
 
 void SonaroAppDelegate::startZveiTonePlayWithFreq(int32_t freq)
 {
-    startTone(makeTone(freq, freq, false));
+    startTone(makeTone(freq, freq, false), AudioPlayer::kNow, AudioPlayer::kEndless);
 }
 
 void SonaroAppDelegate::stopDtmfTonePlay()
 {
-    stopTone();
+    stopTone(AudioPlayer::kNow);
 }
 
 void SonaroAppDelegate::stopZveiTonePlay()
 {
-    stopTone();
+    stopTone(AudioPlayer::kNow);
 }
 
 void SonaroAppDelegate::detachWorker(void (SonaroAppDelegate::*body)())
@@ -231,7 +229,7 @@ void SonaroAppDelegate::detachWorker(void (SonaroAppDelegate::*body)())
             --workers_->running;
         }
         workers_->ended.notify_all();
-        stopTone();
+        stopTone(AudioPlayer::kNow);
     }
 }
 
@@ -265,6 +263,13 @@ void SonaroAppDelegate::waitForSequences()
     workers_->ended.wait(guard, [this] { return workers_->running == 0; });
 }
 
+void SonaroAppDelegate::shutdown()
+{
+    quitting_.store(true);
+    stopTone(AudioPlayer::kNow);
+    waitForSequences();
+}
+
 void SonaroAppDelegate::startDtmfTonePlayWithCall()
 {
     Log::line("DEBUG: startDtmfTonePlayWithCall");
@@ -281,74 +286,90 @@ void SonaroAppDelegate::startZveiTonePlayWithCall2()
     detachWorker(&SonaroAppDelegate::startZveiTonePlayWithCallThread2);
 }
 
-// Two equal keys must reach a receiver as two digits, so a tone starts only after a
-// silence; the time spent preparing it counts toward that silence.
-void SonaroAppDelegate::waitForDtmfSilence()
-{
-    double lastEnd;
-    {
-        std::lock_guard guard(engineLock_);
-        lastEnd = lastToneEnd_;
-    }
-    Threads::sleepForTimeInterval(lastEnd + kDtmfSilence - Threads::now());
-}
-
 // One step per character: stop what sounds, let the character sound, mark the engine busy,
-// and sleep the step. The string and the step are read afresh at every step, so a string or
-// setting changed meanwhile applies from the next step on.
+// and sleep until the next step is due. The string and the step are read afresh at every step,
+// so a string or setting changed meanwhile applies from the next step on. Each tone is placed on
+// the sound's clock for exactly its step, where the timeline says the step begins.
 template <typename Sound>
-void SonaroAppDelegate::playSteps(std::u16string (SonaroAppDelegate::*keys)() const,
+void SonaroAppDelegate::playSteps(SequenceTimeline& timeline, std::u16string (SonaroAppDelegate::*keys)() const,
                                   float (SonaroAppDelegate::*step)() const, Sound sound)
 {
     std::u16string current = (this->*keys)();
-    for (size_t i = 0; i < current.size(); ++i, current = (this->*keys)()) {
+    bool stepped = false;
+    for (size_t i = 0; i < current.size() && !quitting_.load(); ++i, current = (this->*keys)()) {
         if (isTonePlaying())
-            stopTone();
+            stopTone(timeline.cursor());
         const char16_t key = current[i];
         logKey(key);
-        sound(key);
+        sound(key, SoundClock::framesFor((this->*step)()));
         setIsTonePlaying(true);
-        Threads::sleepForTimeInterval((this->*step)());
+        stepped = true;
+        timeline.waitForNextStep();
     }
+    // The flag falls when the last step has been heard, not a lead ahead of it.
+    if (stepped)
+        timeline.waitForEnd();
     if (isTonePlaying())
-        stopTone();
+        stopTone(quitting_.load() ? AudioPlayer::kNow : timeline.cursor());
 }
 
 void SonaroAppDelegate::startDtmfTonePlayWithCallThread()
 {
-    playSteps(&SonaroAppDelegate::dtmfToneKeys, &SonaroAppDelegate::dtmfTonePauseInterval, [this](char16_t key) {
-        if (const DtmfKey* row = DtmfTable::find(key)) {
-            std::unique_ptr<AVBufferPlayer> tone = makeTone(row->lowFrequency, row->highFrequency, true);
-            waitForDtmfSilence();
-            startTone(std::move(tone));
-        }
-    });
+    SequenceTimeline timeline(AudioOutput::shared().clock(), quitting_);
+    // Two equal keys must reach a receiver as two digits, so a tone starts only after a silence.
+    int64_t lastToneEnd = std::numeric_limits<int64_t>::min() / 2;
+    const int64_t silence = SoundClock::framesFor(kDtmfSilence);
+    playSteps(timeline, &SonaroAppDelegate::dtmfToneKeys, &SonaroAppDelegate::dtmfTonePauseInterval,
+              [&](char16_t key, int64_t length) {
+                  const DtmfKey* row = DtmfTable::find(key);
+                  if (!row) {
+                      timeline.skip(length);
+                      return;
+                  }
+                  const int64_t at = std::max(timeline.cursor(), lastToneEnd + silence);
+                  const int64_t start = startTone(makeTone(row->lowFrequency, row->highFrequency, true), at, length);
+                  timeline.sounded(start == AudioPlayer::kNow ? at : start, length);
+                  lastToneEnd = timeline.cursor();
+              });
 }
 
 // Receivers read the repeat tone as "the tone sent before", so after a repeat tone the
 // previous character is forgotten, and each pass starts afresh: 1 1 1 sounds 1 R 1.
-void SonaroAppDelegate::playZveiPass()
+void SonaroAppDelegate::playZveiPass(SequenceTimeline& timeline)
 {
     setLastZveiString(u"");
-    playSteps(&SonaroAppDelegate::zveiToneKeys, &SonaroAppDelegate::zveiTonePauseInterval, [this](char16_t key) {
-        const std::u16string text(1, key);
-        const bool repeat = text == lastZveiString();
-        const std::optional<int32_t> frequency = repeat ? ZveiTable::kRepeatFrequency : ZveiTable::frequencyOf(key);
-        if (frequency)
-            startZveiTonePlayWithFreq(*frequency);
-        setLastZveiString(repeat ? u"" : text);
-    });
+    playSteps(timeline, &SonaroAppDelegate::zveiToneKeys, &SonaroAppDelegate::zveiTonePauseInterval,
+              [&](char16_t key, int64_t length) {
+                  const std::u16string text(1, key);
+                  const bool repeat = text == lastZveiString();
+                  const std::optional<int32_t> frequency = repeat ? ZveiTable::kRepeatFrequency : ZveiTable::frequencyOf(key);
+                  if (frequency) {
+                      const int64_t at = timeline.cursor();
+                      const int64_t start = startTone(makeTone(*frequency, *frequency, false), at, length);
+                      timeline.sounded(start == AudioPlayer::kNow ? at : start, length);
+                  } else {
+                      timeline.skip(length);
+                  }
+                  setLastZveiString(repeat ? u"" : text);
+              });
 }
 
 void SonaroAppDelegate::startZveiTonePlayWithCallThread()
 {
-    playZveiPass();
+    SequenceTimeline timeline(AudioOutput::shared().clock(), quitting_);
+    playZveiPass(timeline);
 }
 
+// Each pass is followed by the pause, to the frame; the engine is free during it.
 void SonaroAppDelegate::startZveiTonePlayWithCallThread2()
 {
-    for (int pass = 0; pass < 2; ++pass) {
-        playZveiPass();
-        Threads::sleepForTimeInterval(zveiRepeatPauseInterval());
+    SequenceTimeline timeline(AudioOutput::shared().clock(), quitting_);
+    for (int pass = 0; pass < 2 && !quitting_.load(); ++pass) {
+        playZveiPass(timeline);
+        timeline.skip(SoundClock::framesFor(zveiRepeatPauseInterval()));
+        if (pass == 0)
+            timeline.waitForNextStep();
+        else
+            timeline.waitForEnd();
     }
 }

@@ -10,6 +10,7 @@
 class AVBufferPlayer;
 class QTabWidget;
 class QWidget;
+class SequenceTimeline;
 class UserDefaults;
 
 // The tone engine: settings, busy flag, the strings to play and the current player.
@@ -18,12 +19,15 @@ class UserDefaults;
 // Threads: everything runs on the main thread except the sequence workers, each on a
 // detached thread of its own that keeps the engine alive. Starting and stopping a tone
 // is serialised by one engine lock; the busy flag and the settings are atomic.
+//
+// Time: a tone started or stopped from the screens sounds or ends as soon as the output can
+// make it. The workers place every step of a sequence on the output's sound clock instead, to
+// the frame, so that no thread running late can cut, merge or stretch a tone.
 class SonaroAppDelegate : public std::enable_shared_from_this<SonaroAppDelegate> {
 public:
-    // Time from one DTMF tone's stop to the next one's start in a sequence: receivers merge two
-    // equal keys separated by less than about 25 ms. 40 ms of true silence, plus the stop's
-    // 5 ms fade-out, plus one 5.8 ms audio period by which the start may come early against the stop.
-    static constexpr double kDtmfSilence = 0.051;
+    // Silence between two DTMF tones of a sequence: receivers merge two equal keys separated by
+    // less than about 25 ms.
+    static constexpr double kDtmfSilence = 0.040;
 
     static std::shared_ptr<SonaroAppDelegate> create();
     ~SonaroAppDelegate();
@@ -84,6 +88,9 @@ public:
     // Blocks until every sequence worker has ended: the busy flag alone does not tell,
     // since it is clear during the pauses of a code played twice.
     void waitForSequences();
+    // For leaving the program: every sequence ends at its current step, what sounds fades out,
+    // and this returns once the workers have ended. No sequence plays afterwards.
+    void shutdown();
 
 private:
     struct Workers {
@@ -95,13 +102,14 @@ private:
     SonaroAppDelegate();
 
     std::unique_ptr<AVBufferPlayer> makeTone(int32_t freq1, int32_t freq2, bool dual) const;
-    void startTone(std::unique_ptr<AVBufferPlayer> tone);
-    void stopTone();
-    void waitForDtmfSilence();
+    // Frames on the output's clock; kNow (-1) for as soon as possible, kEndless (-1) until stopped.
+    // Returns the frame the tone starts on, or kNow when that is not known.
+    int64_t startTone(std::unique_ptr<AVBufferPlayer> tone, int64_t at, int64_t frames);
+    void stopTone(int64_t at);
     template <typename Sound>
-    void playSteps(std::u16string (SonaroAppDelegate::*keys)() const, float (SonaroAppDelegate::*step)() const,
-                   Sound sound);
-    void playZveiPass();
+    void playSteps(SequenceTimeline& timeline, std::u16string (SonaroAppDelegate::*keys)() const,
+                   float (SonaroAppDelegate::*step)() const, Sound sound);
+    void playZveiPass(SequenceTimeline& timeline);
     void detachWorker(void (SonaroAppDelegate::*body)());
     std::u16string lastZveiString() const;
     void setLastZveiString(std::u16string text);
@@ -126,7 +134,7 @@ private:
 
     std::mutex engineLock_;
     std::unique_ptr<AVBufferPlayer> player;
-    double lastToneEnd_; // when a sounding tone was last stopped, on the threads' clock
+    std::atomic<bool> quitting_{false};
 
     std::shared_ptr<Workers> workers_ = std::make_shared<Workers>();
 };

@@ -3,6 +3,7 @@
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
 #include "SdlAudioDevice.h"
+#include "SleeperClock.h"
 
 #include <atomic>
 
@@ -25,6 +26,12 @@ AudioOutput& AudioOutput::shared()
     // Never destroyed: a sequence may still play while the process exits.
     static auto* device = new DeviceOutput;
     return device->output;
+}
+
+SoundClock& AudioOutput::clock()
+{
+    static SleeperClock threadsClock;
+    return threadsClock;
 }
 
 void AudioOutput::setShared(AudioOutput* output)

@@ -39,6 +39,12 @@ Mixer::Voice* Mixer::find(VoiceId voice)
     return found.owned ? &found : nullptr;
 }
 
+int64_t Mixer::endOf(const Voice& voice) const
+{
+    const int64_t lengthEnd = voice.length == kEndless ? kNever : voice.startAt + voice.length;
+    return std::min(lengthEnd, voice.stopAt);
+}
+
 void Mixer::setLoops(VoiceId id, int loops)
 {
     std::lock_guard guard(lock_);
@@ -46,26 +52,39 @@ void Mixer::setLoops(VoiceId id, int loops)
         voice->loopsLeft = loops;
 }
 
-void Mixer::play(VoiceId id)
+int64_t Mixer::play(VoiceId id, int64_t at, int64_t frames)
 {
     std::lock_guard guard(lock_);
     Voice* voice = find(id);
-    if (!voice || voice->state == State::Playing)
-        return;
-    voice->state = State::Playing;
-    voice->onsetPending = true;
+    if (!voice)
+        return kNow;
+    if (voice->state == State::Scheduled || voice->state == State::Sounding)
+        return voice->startAt;
+    if (voice->state != State::Ready)
+        return kNow; // played and stopped: a sound plays once
+    voice->startAt = std::max(at, clock_);
+    voice->length = frames < 0 ? kEndless : frames;
+    voice->stopAt = kNever;
+    voice->position = 0;
+    voice->state = State::Scheduled;
+    return voice->startAt;
 }
 
-void Mixer::stop(VoiceId id)
+void Mixer::stop(VoiceId id, int64_t at)
 {
     std::lock_guard guard(lock_);
     Voice* voice = find(id);
-    if (voice && voice->state == State::Playing) {
-        voice->state = State::Fading;
-        voice->fadeLeft = kFadeFrames;
-    } else if (voice && voice->state == State::Ready) {
+    if (!voice)
+        return;
+    if (voice->state == State::Ready) {
         voice->state = State::Done;
+        return;
     }
+    if (voice->state != State::Scheduled && voice->state != State::Sounding)
+        return;
+    voice->stopAt = std::min(voice->stopAt, std::max(at, clock_));
+    if (voice->state == State::Scheduled && voice->stopAt <= std::max(voice->startAt, clock_))
+        voice->state = State::Done;
 }
 
 void Mixer::remove(VoiceId id)
@@ -77,22 +96,37 @@ void Mixer::remove(VoiceId id)
         if (!voice)
             return;
         voice->owned = false;
-        if (voice->state == State::Playing) {
-            voice->state = State::Fading;
-            voice->fadeLeft = kFadeFrames;
+        if (voice->state == State::Scheduled || voice->state == State::Sounding) {
+            // Nobody is left to stop an endless sound.
+            if (endOf(*voice) == kNever)
+                voice->stopAt = clock_;
+            if (voice->state == State::Scheduled && voice->stopAt <= std::max(voice->startAt, clock_))
+                voice->state = State::Done;
         }
-        if (voice->state == State::Fading)
-            return; // the next addVoice frees it once the fade is done
+        if (voice->state == State::Scheduled || voice->state == State::Sounding)
+            return; // the next addVoice frees it once it has ended
         released = std::move(voice->keepAlive);
         *voice = Voice{};
     }
+}
+
+int64_t Mixer::clock() const
+{
+    std::lock_guard guard(lock_);
+    return clock_;
+}
+
+void Mixer::advanceClock(int64_t frame)
+{
+    std::lock_guard guard(lock_);
+    clock_ = std::max(clock_, frame);
 }
 
 bool Mixer::isActive() const
 {
     std::lock_guard guard(lock_);
     return std::any_of(voices_.begin(), voices_.end(), [](const Voice& voice) {
-        return voice.state == State::Playing || voice.state == State::Fading;
+        return voice.state == State::Scheduled || voice.state == State::Sounding;
     });
 }
 
@@ -103,33 +137,48 @@ void Mixer::render(int16_t* out, int frames) noexcept
         const int count = std::min(frames, kPeriodFrames);
         int32_t sum[kPeriodFrames] = {};
         for (Voice& voice : voices_) {
-            if (voice.state == State::Playing || voice.state == State::Fading)
-                mixVoice(voice, sum, count);
+            if (voice.state == State::Scheduled || voice.state == State::Sounding)
+                mixVoice(voice, sum, clock_, count);
         }
         for (int i = 0; i < count; ++i)
             out[i] = static_cast<int16_t>(std::clamp<int32_t>(sum[i], INT16_MIN, INT16_MAX));
+        clock_ += count;
         out += count;
         frames -= count;
     }
 }
 
-void Mixer::mixVoice(Voice& voice, int32_t* sum, int frames) noexcept
+void Mixer::mixVoice(Voice& voice, int32_t* sum, int64_t blockStart, int frames) noexcept
 {
-    if (voice.onsetPending) {
-        voice.onsetPending = false;
+    int first = 0;
+    if (voice.state == State::Scheduled) {
+        // Late, because the clock jumped over it: it starts now, and keeps its length.
+        voice.startAt = std::max(voice.startAt, blockStart);
+        if (voice.startAt >= blockStart + frames)
+            return;
+        if (endOf(voice) <= voice.startAt) {
+            voice.state = State::Done;
+            return;
+        }
+        first = static_cast<int>(voice.startAt - blockStart);
+        voice.state = State::Sounding;
         onsets_.fetch_add(1, std::memory_order_acq_rel);
     }
-    for (int i = 0; i < frames; ++i) {
-        int32_t sample = voice.samples[voice.position];
-        if (voice.state == State::Fading) {
-            sample = sample * voice.fadeLeft / kFadeFrames;
-            if (--voice.fadeLeft == 0) {
+    const int64_t end = endOf(voice);
+    for (int i = first; i < frames; ++i) {
+        const int64_t frame = blockStart + i;
+        int64_t gain = std::min<int64_t>(frame - voice.startAt, kFadeFrames);
+        if (frame >= end) {
+            const int64_t fadeLeft = kFadeFrames - (frame - end);
+            if (fadeLeft <= 0) {
                 voice.state = State::Done;
-                sum[i] += sample;
                 return;
             }
+            gain = std::min(gain, fadeLeft);
         }
-        sum[i] += sample;
+        const int32_t sample = voice.samples[voice.position];
+        // Truncated toward zero: two crossfading voices never sum beyond the louder one.
+        sum[i] += gain == kFadeFrames ? sample : static_cast<int32_t>(sample * gain / kFadeFrames);
         if (++voice.position == voice.frames) {
             voice.position = 0;
             if (voice.loopsLeft == 0) {

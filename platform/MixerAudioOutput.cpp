@@ -20,6 +20,18 @@ bool MixerAudioOutput::isAvailable()
     return sink_.open(reason);
 }
 
+SoundClock& MixerAudioOutput::clock()
+{
+    return sink_;
+}
+
+void MixerAudioOutput::waitUntilSilent()
+{
+    // A sound that nobody stopped would keep it waiting: about a second of periods is the most.
+    for (int period = 0; period < 200 && mixer_.isActive(); ++period)
+        sink_.waitForFrame(sink_.frame() + Mixer::kPeriodFrames);
+}
+
 std::unique_ptr<AudioPlayer> MixerAudioOutput::initWithData(const uint8_t* image, size_t size, std::string& error)
 {
     if (!image || size > INT_MAX) {

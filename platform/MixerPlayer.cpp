@@ -20,14 +20,15 @@ void MixerPlayer::setNumberOfLoops(int loops)
     mixer_.setLoops(voice_, loops);
 }
 
-void MixerPlayer::play()
+int64_t MixerPlayer::play(int64_t at, int64_t frames)
 {
-    mixer_.play(voice_);
+    const int64_t start = mixer_.play(voice_, at, frames);
     sink_.soundStarted();
+    return start;
 }
 
-void MixerPlayer::stop()
+void MixerPlayer::stop(int64_t at)
 {
-    mixer_.stop(voice_);
+    mixer_.stop(voice_, at);
     sink_.soundStopped();
 }

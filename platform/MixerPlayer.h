@@ -14,8 +14,8 @@ public:
     MixerPlayer& operator=(const MixerPlayer&) = delete;
 
     void setNumberOfLoops(int loops) override;
-    void play() override;
-    void stop() override;
+    int64_t play(int64_t at, int64_t frames) override;
+    void stop(int64_t at) override;
 
 private:
     Mixer& mixer_;

@@ -5,7 +5,7 @@
 
 #include <dlfcn.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -29,10 +29,31 @@ void quietenAlsa()
     dlclose(alsa);
 }
 
+SDL_AudioDeviceID openDevice(void* userdata, SDL_AudioCallback callback)
+{
+    SDL_AudioSpec wanted{};
+    wanted.freq = Mixer::kSampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = Mixer::kPeriodFrames;
+    wanted.callback = callback;
+    wanted.userdata = userdata;
+    // No allowed changes: SDL converts for the hardware, the mixer stays simple.
+    return SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+}
+
 } // namespace
 
-SdlAudioDevice::SdlAudioDevice(Mixer& mixer)
+int64_t SdlAudioDevice::framesSince(Clock::time_point then)
+{
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - then).count();
+    return std::max<int64_t>(0, elapsed) * Mixer::kSampleRate / 1000000;
+}
+
+SdlAudioDevice::SdlAudioDevice(Mixer& mixer, std::chrono::milliseconds restAfter)
     : mixer_(mixer)
+    , restAfter_(restAfter)
+    , restSince_(Clock::now())
 {
 }
 
@@ -42,13 +63,13 @@ SdlAudioDevice::~SdlAudioDevice()
         std::lock_guard guard(lock_);
         quitting_ = true;
     }
-    wake_.notify_all();
-    if (pauser_.joinable())
-        pauser_.join();
-    if (device_) {
+    changed_.notify_all();
+    if (rester_.joinable())
+        rester_.join();
+    if (device_)
         SDL_CloseAudioDevice(device_);
+    if (available_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
 }
 
 bool SdlAudioDevice::open(std::string& reason)
@@ -62,45 +83,111 @@ bool SdlAudioDevice::open(std::string& reason)
             failure_ = SDL_GetError();
         } else {
             quietenAlsa();
-            SDL_AudioSpec wanted{};
-            wanted.freq = Mixer::kSampleRate;
-            wanted.format = AUDIO_S16SYS;
-            wanted.channels = 1;
-            wanted.samples = Mixer::kPeriodFrames;
-            wanted.callback = &SdlAudioDevice::fill;
-            wanted.userdata = this;
-            // No allowed changes: SDL converts for the hardware, the mixer stays simple.
-            device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-            if (!device_) {
+            available_ = startLocked();
+            if (!available_) {
                 failure_ = SDL_GetError();
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
             }
         }
-        if (device_)
-            pauser_ = std::thread(&SdlAudioDevice::pauseWhenSilent, this);
+        if (available_)
+            rester_ = std::thread(&SdlAudioDevice::restWhenIdle, this);
         else
             Log::line("Cannot open the sound device: %s", failure_.empty() ? "unknown error" : failure_.c_str());
     }
     reason = failure_;
-    return device_ != 0;
+    return available_;
+}
+
+int64_t SdlAudioDevice::frameLocked() const
+{
+    return device_ ? mixer_.clock() : restFrame_ + framesSince(restSince_);
+}
+
+int64_t SdlAudioDevice::frame()
+{
+    std::lock_guard guard(lock_);
+    return frameLocked();
+}
+
+void SdlAudioDevice::waitForFrame(int64_t target, const std::atomic<bool>* cancelled)
+{
+    using namespace std::chrono_literals;
+    // The device's frames, not the system clock, decide: a stalled device holds the sequence back.
+    for (;;) {
+        if (cancelled && cancelled->load())
+            return;
+        const int64_t ahead = target - frame();
+        if (ahead <= 0)
+            return;
+        const auto interval = std::chrono::microseconds(ahead * 1000000 / Mixer::kSampleRate);
+        std::this_thread::sleep_for(std::clamp<std::chrono::microseconds>(interval, 500us, 20ms));
+    }
+}
+
+bool SdlAudioDevice::startLocked()
+{
+    lastBusy_ = Clock::now();
+    if (device_)
+        return true;
+    device_ = openDevice(this, &SdlAudioDevice::fill);
+    if (!device_)
+        return false;
+    // The frames that passed while it rested were silent; the clock carries on after them.
+    mixer_.advanceClock(restFrame_ + framesSince(restSince_));
+    SDL_PauseAudioDevice(device_, 0);
+    changed_.notify_all();
+    return true;
+}
+
+void SdlAudioDevice::wakeLocked()
+{
+    lastBusy_ = Clock::now();
+    if (device_ || !available_)
+        return;
+    const bool started = startLocked();
+    if (!started && !wakeFailed_)
+        Log::line("Cannot open the sound device: %s", SDL_GetError());
+    wakeFailed_ = !started;
+}
+
+void SdlAudioDevice::restLocked()
+{
+    SDL_CloseAudioDevice(device_); // ends SDL's audio thread
+    device_ = 0;
+    restFrame_ = mixer_.clock();
+    restSince_ = Clock::now();
 }
 
 void SdlAudioDevice::soundStarted()
 {
     std::lock_guard guard(lock_);
-    if (device_ && paused_) {
-        SDL_PauseAudioDevice(device_, 0);
-        paused_ = false;
-    }
+    wakeLocked();
 }
 
 void SdlAudioDevice::soundStopped()
 {
-    {
-        std::lock_guard guard(lock_);
-        stopPending_ = true;
-    }
-    wake_.notify_all();
+    std::lock_guard guard(lock_);
+    lastBusy_ = Clock::now();
+}
+
+void SdlAudioDevice::keepRunning()
+{
+    std::lock_guard guard(lock_);
+    ++holds_;
+    wakeLocked();
+}
+
+void SdlAudioDevice::letRest()
+{
+    std::lock_guard guard(lock_);
+    holds_ = std::max(0, holds_ - 1);
+    lastBusy_ = Clock::now();
+}
+
+bool SdlAudioDevice::isAwake() const
+{
+    std::lock_guard guard(lock_);
+    return device_ != 0;
 }
 
 void SdlAudioDevice::fill(void* self, Uint8* stream, int length)
@@ -109,21 +196,26 @@ void SdlAudioDevice::fill(void* self, Uint8* stream, int length)
                                                       length / static_cast<int>(sizeof(int16_t)));
 }
 
-// Idle callbacks cost battery on phones, so the device rests once the last fade is over.
-void SdlAudioDevice::pauseWhenSilent()
+// An open device costs a thread that wakes every few milliseconds, which drains a phone's
+// battery, so it is closed once nothing has sounded for a while. Asleep, this thread waits
+// without a timeout.
+void SdlAudioDevice::restWhenIdle()
 {
-    using namespace std::chrono_literals;
     std::unique_lock guard(lock_);
     while (!quitting_) {
-        wake_.wait(guard, [this] { return stopPending_ || quitting_; });
-        if (quitting_)
-            break;
-        stopPending_ = false;
-        // A fade plus two periods: the stopped voice has certainly finished by then.
-        wake_.wait_for(guard, 20ms, [this] { return quitting_; });
-        if (!quitting_ && !paused_ && !mixer_.isActive()) {
-            SDL_PauseAudioDevice(device_, 1);
-            paused_ = true;
+        if (!device_) {
+            changed_.wait(guard, [this] { return quitting_ || device_ != 0; });
+            continue;
         }
+        const Clock::time_point due = lastBusy_ + restAfter_;
+        if (Clock::now() < due) {
+            changed_.wait_until(guard, due, [this] { return quitting_; });
+            continue;
+        }
+        if (holds_ > 0 || mixer_.isActive()) {
+            lastBusy_ = Clock::now();
+            continue;
+        }
+        restLocked();
     }
 }

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -11,10 +12,14 @@
 
 class Mixer;
 
-// The sound device: opened on first use, once per process, and paused while nothing sounds.
+// The sound device. SDL's audio thread pulls the mixer, and the frames it pulls are the sound's
+// clock. Once nothing has sounded for a while the device is closed, so that no thread wakes at
+// rest; the next sound opens it again. While it is closed the clock runs on the system clock.
 class SdlAudioDevice final : public AudioSink {
 public:
-    explicit SdlAudioDevice(Mixer& mixer);
+    static constexpr std::chrono::milliseconds kRestAfter{2000};
+
+    explicit SdlAudioDevice(Mixer& mixer, std::chrono::milliseconds restAfter = kRestAfter);
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
@@ -23,18 +28,38 @@ public:
     void soundStarted() override;
     void soundStopped() override;
 
+    int64_t frame() override;
+    void waitForFrame(int64_t target, const std::atomic<bool>* cancelled) override;
+    void keepRunning() override;
+    void letRest() override;
+
+    // True while SDL's audio thread runs.
+    bool isAwake() const;
+
 private:
+    using Clock = std::chrono::steady_clock;
+
     static void fill(void* self, Uint8* stream, int length);
-    void pauseWhenSilent();
+    static int64_t framesSince(Clock::time_point then);
+    int64_t frameLocked() const;
+    bool startLocked();
+    void wakeLocked();
+    void restLocked();
+    void restWhenIdle();
 
     Mixer& mixer_;
-    std::mutex lock_;
-    std::condition_variable wake_;
-    SDL_AudioDeviceID device_ = 0;
+    const std::chrono::milliseconds restAfter_;
+    mutable std::mutex lock_;
+    std::condition_variable changed_;
+    SDL_AudioDeviceID device_ = 0; // open and playing; 0 while resting
     bool tried_ = false;
+    bool available_ = false;
+    bool wakeFailed_ = false;
     std::string failure_;
-    bool paused_ = true;
-    bool stopPending_ = false;
+    int holds_ = 0;
+    Clock::time_point lastBusy_;
+    int64_t restFrame_ = 0;
+    Clock::time_point restSince_;
     bool quitting_ = false;
-    std::thread pauser_;
+    std::thread rester_;
 };

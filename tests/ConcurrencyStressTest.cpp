@@ -16,11 +16,25 @@
 
 namespace {
 
-class NullSink final : public AudioSink {
+// A sink whose clock is whatever the render thread has rendered.
+class RenderedClockSink final : public AudioSink {
 public:
+    explicit RenderedClockSink(Mixer& mixer)
+        : mixer_(mixer)
+    {
+    }
     bool open(std::string&) override { return true; }
     void soundStarted() override {}
     void soundStopped() override {}
+    int64_t frame() override { return mixer_.clock(); }
+    void waitForFrame(int64_t target, const std::atomic<bool>* cancelled) override
+    {
+        while (mixer_.clock() < target && !(cancelled && cancelled->load()))
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+
+private:
+    Mixer& mixer_;
 };
 
 // Stands in for the device's audio thread.
@@ -61,7 +75,7 @@ TEST(ConcurrencyStress, MainThreadWorkersAndAudioThreadTogether)
     store.set("defaultsZveiRepeatPause", 0.003);
     UserDefaults::setStandardUserDefaults(&store);
     Mixer mixer;
-    NullSink sink;
+    RenderedClockSink sink(mixer);
     MixerAudioOutput output(mixer, sink);
     AudioOutput::setShared(&output);
     {

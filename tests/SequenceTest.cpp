@@ -1,44 +1,36 @@
-#include "EngineFixture.h"
+// Sequences as a receiver hears them: rendered offline on the sound's clock and measured on the
+// samples, to the frame.
+
+#include "RenderedEngineFixture.h"
+#include "SequenceTimeline.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <thread>
+#include <cstdlib>
 #include <ostream>
+#include <thread>
 
 namespace {
 
 using Tones = std::vector<std::vector<int>>;
-using Event = RecordingAudioOutput::Event;
 
-constexpr double kStep = 0.07f; // the float settings, widened
-constexpr double kZvei = 0.04f;
-constexpr double kPause = 0.6f;
-constexpr double kSilence = SonaroAppDelegate::kDtmfSilence;
+// The defaults, in frames at 44100 Hz.
+constexpr int64_t kStep = 3087;    // 70 ms
+constexpr int64_t kZvei = 1764;    // 40 ms
+constexpr int64_t kPause = 26460;  // 0.6 s
+constexpr int64_t kSilence = 1764; // 40 ms between DTMF tones
+constexpr int64_t kLead = SequenceTimeline::kLeadFrames;
+// A tone's peak at the default gain 0.4: 0.8 of full scale.
+constexpr int kPeak = 26214;
 
-void expectSleeps(const std::vector<double>& actual, const std::vector<double>& expected)
-{
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < actual.size(); ++i)
-        EXPECT_NEAR(actual[i], expected[i], 1e-6) << "sleep " << i;
-}
-
-std::vector<std::string> keyLines(const std::vector<std::string>& lines)
-{
-    std::vector<std::string> result;
-    for (const std::string& line : lines) {
-        if (line.rfind("DEBUG: now playing key char: ", 0) == 0)
-            result.push_back(line.substr(29));
-    }
-    return result;
-}
+enum class Kind { Dtmf, ZveiOnce, ZveiTwice };
 
 struct SequenceCase {
     const char* name;
+    Kind kind;
     std::u16string keys;
-    bool twice;
     Tones tones;
-    std::vector<double> sleeps;
+    // From each tone's stop to the next one's start.
+    std::vector<int64_t> gaps;
 };
 
 std::ostream& operator<<(std::ostream& out, const SequenceCase& c)
@@ -46,226 +38,199 @@ std::ostream& operator<<(std::ostream& out, const SequenceCase& c)
     return out << c.name;
 }
 
-class SequenceTest : public EngineFixture {
-protected:
-    explicit SequenceTest(bool gated = false)
-        : EngineFixture(gated)
-    {
-    }
+Tones frequencies(const std::vector<HeardTone>& heard)
+{
+    Tones result;
+    for (const HeardTone& tone : heard)
+        result.push_back(tone.frequencies);
+    return result;
+}
 
-    void finish()
-    {
-        sleeper.releaseAll();
-        engine->waitForSequences();
-    }
-};
+std::vector<int64_t> lengths(const std::vector<HeardTone>& heard)
+{
+    std::vector<int64_t> result;
+    for (const HeardTone& tone : heard)
+        result.push_back(tone.end - tone.start);
+    return result;
+}
 
-class GatedSequenceTest : public SequenceTest {
+std::vector<int64_t> gaps(const std::vector<HeardTone>& heard)
+{
+    std::vector<int64_t> result;
+    for (size_t i = 1; i < heard.size(); ++i)
+        result.push_back(heard[i].start - heard[i - 1].end);
+    return result;
+}
+
+int peak(const std::vector<int16_t>& frames)
+{
+    int result = 0;
+    for (const int16_t sample : frames)
+        result = std::max(result, std::abs(static_cast<int>(sample)));
+    return result;
+}
+
+size_t keyLines(const std::vector<std::string>& lines)
+{
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("DEBUG: now playing key char: ", 0) == 0;
+    }));
+}
+
+class SequenceTest : public RenderedEngineFixture, public ::testing::WithParamInterface<SequenceCase> {};
+
+class GatedSequenceTest : public RenderedEngineFixture {
 protected:
     GatedSequenceTest()
-        : SequenceTest(true)
+        : RenderedEngineFixture(true)
     {
     }
 };
-
-class DtmfSequenceTest : public SequenceTest, public ::testing::WithParamInterface<SequenceCase> {};
-class ZveiSequenceTest : public SequenceTest, public ::testing::WithParamInterface<SequenceCase> {};
 
 } // namespace
 
-TEST_P(DtmfSequenceTest, PlaysKeyByKey)
+// Every tone sounds for exactly its step, DTMF tones are apart by exactly the silence, ZVEI tones
+// follow each other without a gap, the passes by exactly the pause, and no sample goes beyond
+// one tone's own peak, crossfades included.
+TEST_P(SequenceTest, SoundsStepByStepToTheFrame)
 {
     const SequenceCase& c = GetParam();
-    callDtmf(c.keys);
-    engine->waitForSequences();
-    EXPECT_EQ(output.playedTones(), c.tones);
-    expectSleeps(sleeper.sleeps(), c.sleeps);
+    if (c.kind == Kind::Dtmf)
+        callDtmf(c.keys);
+    else
+        callZvei(c.keys, c.kind == Kind::ZveiTwice);
+    const std::vector<HeardTone> heard = this->heard();
+    EXPECT_EQ(frequencies(heard), c.tones);
+    EXPECT_EQ(lengths(heard), std::vector<int64_t>(c.tones.size(), c.kind == Kind::Dtmf ? kStep : kZvei));
+    EXPECT_EQ(gaps(heard), c.gaps);
+    EXPECT_LE(peak(sound.renderUntilSilent()), kPeak);
     EXPECT_FALSE(engine->isTonePlaying());
-    EXPECT_EQ(output.soundingCount(), 0);
     // Every step says which character it plays, whether it sounds or not.
-    EXPECT_EQ(log.lines().front(), "DEBUG: startDtmfTonePlayWithCall");
-    EXPECT_EQ(keyLines(log.lines()).size(), c.keys.size());
+    EXPECT_EQ(keyLines(log.lines()), c.keys.size() * (c.kind == Kind::ZveiTwice ? 2 : 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Strings, DtmfSequenceTest,
+    Strings, SequenceTest,
     ::testing::Values(
-        SequenceCase{"AllKeys", u"1*0#", false, {{697, 1209}, {941, 1209}, {941, 1336}, {941, 1477}},
-                     {kStep, kSilence, kStep, kSilence, kStep, kSilence, kStep}},
-        SequenceCase{"OneKey", u"#", false, {{941, 1477}}, {kStep}},
-        // The silence between equal keys makes a receiver hear two digits.
-        SequenceCase{"EqualKeys", u"55", false, {{770, 1336}, {770, 1336}}, {kStep, kSilence, kStep}},
+        SequenceCase{"DtmfKeys", Kind::Dtmf, u"1*0#", {{697, 1209}, {941, 1209}, {941, 1336}, {941, 1477}},
+                     {kSilence, kSilence, kSilence}},
+        // The silence between equal keys makes a receiver hear four digits.
+        SequenceCase{"DtmfEqualKeys", Kind::Dtmf, u"5555", {{770, 1336}, {770, 1336}, {770, 1336}, {770, 1336}},
+                     {kSilence, kSilence, kSilence}},
         // A character without a key is a silent step, itself long enough as the silence.
-        SequenceCase{"Comma", u"1,2", false, {{697, 1209}, {697, 1336}}, {kStep, kStep, kStep}},
-        SequenceCase{"Letter", u"12A", false, {{697, 1209}, {697, 1336}}, {kStep, kSilence, kStep, kStep}},
+        SequenceCase{"DtmfComma", Kind::Dtmf, u"1,2", {{697, 1209}, {697, 1336}}, {kStep}},
+        SequenceCase{"DtmfLetterLast", Kind::Dtmf, u"12A", {{697, 1209}, {697, 1336}}, {kSilence}},
         // U+0135 ends in the byte of "5" but is no key.
-        SequenceCase{"NotAKey", u"\u0135", false, {}, {kStep}},
-        SequenceCase{"Empty", u"", false, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_P(ZveiSequenceTest, PlaysDigitByDigit)
-{
-    const SequenceCase& c = GetParam();
-    callZvei(c.keys, c.twice);
-    engine->waitForSequences();
-    EXPECT_EQ(output.playedTones(), c.tones);
-    expectSleeps(sleeper.sleeps(), c.sleeps);
-    EXPECT_FALSE(engine->isTonePlaying());
-    EXPECT_EQ(output.soundingCount(), 0);
-    EXPECT_EQ(keyLines(log.lines()).size(), c.keys.size() * (c.twice ? 2 : 1));
-}
-
-// The repeat tone stands for the tone sent before it, as receivers decode it, and each pass
-// stands on its own. ZVEI tones follow each other without a gap.
-INSTANTIATE_TEST_SUITE_P(
-    Codes, ZveiSequenceTest,
-    ::testing::Values(
-        SequenceCase{"Distinct", u"12345", false, {{1060}, {1160}, {1270}, {1400}, {1530}}, {kZvei, kZvei, kZvei, kZvei, kZvei}},
-        SequenceCase{"Pair", u"11234", false, {{1060}, {2600}, {1160}, {1270}, {1400}}, {kZvei, kZvei, kZvei, kZvei, kZvei}},
-        SequenceCase{"Runs", u"11100", false, {{1060}, {2600}, {1060}, {2400}, {2600}}, {kZvei, kZvei, kZvei, kZvei, kZvei}},
-        SequenceCase{"AllEqual", u"55555", false, {{1530}, {2600}, {1530}, {2600}, {1530}}, {kZvei, kZvei, kZvei, kZvei, kZvei}},
-        SequenceCase{"TwiceSameEnds", u"10001", true,
-                     {{1060}, {2400}, {2600}, {2400}, {1060}, {1060}, {2400}, {2600}, {2400}, {1060}},
-                     {kZvei, kZvei, kZvei, kZvei, kZvei, kPause, kZvei, kZvei, kZvei, kZvei, kZvei, kPause}},
-        SequenceCase{"Twice", u"12345", true,
-                     {{1060}, {1160}, {1270}, {1400}, {1530}, {1060}, {1160}, {1270}, {1400}, {1530}},
-                     {kZvei, kZvei, kZvei, kZvei, kZvei, kPause, kZvei, kZvei, kZvei, kZvei, kZvei, kPause}},
-        SequenceCase{"Star", u"1*2", false, {{1060}, {1160}}, {kZvei, kZvei, kZvei}},
+        SequenceCase{"DtmfNotAKey", Kind::Dtmf, u"\u0135", {}, {}},
+        SequenceCase{"DtmfEmpty", Kind::Dtmf, u"", {}, {}},
+        SequenceCase{"ZveiDistinct", Kind::ZveiOnce, u"12345", {{1060}, {1160}, {1270}, {1400}, {1530}}, {0, 0, 0, 0}},
+        // The repeat tone stands for the tone sent before it, as receivers decode it.
+        SequenceCase{"ZveiRuns", Kind::ZveiOnce, u"11100", {{1060}, {2600}, {1060}, {2400}, {2600}}, {0, 0, 0, 0}},
+        SequenceCase{"ZveiAllEqual", Kind::ZveiOnce, u"55555", {{1530}, {2600}, {1530}, {2600}, {1530}}, {0, 0, 0, 0}},
+        SequenceCase{"ZveiStar", Kind::ZveiOnce, u"1*2", {{1060}, {1160}}, {kZvei}},
         // Two equal characters without a tone: a silent step, then the repeat tone.
-        SequenceCase{"Letters", u"AAA", false, {{2600}}, {kZvei, kZvei, kZvei}},
-        SequenceCase{"EmptyOnce", u"", false, {}, {}},
-        SequenceCase{"EmptyTwice", u"", true, {}, {kPause, kPause}}),
+        SequenceCase{"ZveiLetters", Kind::ZveiOnce, u"AAA", {{2600}}, {}},
+        // Each pass stands on its own, so both sound alike.
+        SequenceCase{"ZveiTwiceSameEnds", Kind::ZveiTwice, u"10001",
+                     {{1060}, {2400}, {2600}, {2400}, {1060}, {1060}, {2400}, {2600}, {2400}, {1060}},
+                     {0, 0, 0, 0, kPause, 0, 0, 0, 0}},
+        SequenceCase{"ZveiTwice", Kind::ZveiTwice, u"12345",
+                     {{1060}, {1160}, {1270}, {1400}, {1530}, {1060}, {1160}, {1270}, {1400}, {1530}},
+                     {0, 0, 0, 0, kPause, 0, 0, 0, 0}},
+        SequenceCase{"ZveiEmptyTwice", Kind::ZveiTwice, u"", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SequenceTest, FirstStepStopsTheToneThatSounds)
+// A call tone still held when a sequence starts is stopped on the frame of the first tone,
+// and the two crossfade.
+TEST_F(GatedSequenceTest, FirstStepStopsTheToneThatSoundsOnItsOwnFrame)
 {
-    engine->startZveiTonePlayWithFreq(1750); // a tone call still held
+    engine->startZveiTonePlayWithFreq(1750);
+    sound.advance(0.1);
     callDtmf(u"1");
-    engine->waitForSequences();
-    const auto entries = output.entries();
-    const auto stopped = std::find_if(entries.begin(), entries.end(),
-                                      [](const auto& e) { return e.event == Event::Stopped && e.player == 0; });
-    const auto next = std::find_if(entries.begin(), entries.end(),
-                                   [](const auto& e) { return e.event == Event::Played && e.player == 1; });
-    ASSERT_NE(stopped, entries.end());
-    ASSERT_NE(next, entries.end());
-    EXPECT_LT(stopped, next);
-    expectSleeps(sleeper.sleeps(), {kSilence, kStep});
-    EXPECT_EQ(output.playedTones(), (Tones{{1750}, {697, 1209}}));
+    const std::vector<HeardTone> heard = this->heard();
+    EXPECT_EQ(frequencies(heard), (Tones{{1750}, {697, 1209}}));
+    EXPECT_EQ(gaps(heard), std::vector<int64_t>{0});
+    EXPECT_EQ(lengths(heard), (std::vector<int64_t>{4410 + kLead, kStep}));
 }
 
-TEST_F(GatedSequenceTest, SilentStepKeepsTheEngineBusy)
-{
-    callDtmf(u"12A");
-    sleeper.releaseUpTo(3);
-    sleeper.waitForSleep(4); // the letter's step
-    EXPECT_TRUE(engine->isTonePlaying());
-    EXPECT_EQ(output.soundingCount(), 0);
-    finish();
-    EXPECT_FALSE(engine->isTonePlaying());
-}
-
-TEST_F(GatedSequenceTest, StepChangeAppliesFromTheNextStep)
+TEST_F(GatedSequenceTest, StepChangesApplyFromTheNextStep)
 {
     callDtmf(u"123");
-    sleeper.waitForSleep(1);
+    sound.gate().waitForSleep(1);
     engine->setDtmfTonePauseInterval(0.1f);
-    finish();
-    expectSleeps(sleeper.sleeps(), {kStep, kSilence, 0.1f, kSilence, 0.1f});
+    const std::vector<HeardTone> heard = this->heard();
+    EXPECT_EQ(lengths(heard), (std::vector<int64_t>{kStep, 4410, 4410}));
+    EXPECT_EQ(gaps(heard), (std::vector<int64_t>{kSilence, kSilence}));
 }
 
 TEST_F(GatedSequenceTest, ZveiStepAndPauseChangesApplyWhenNextRead)
 {
     callZvei(u"12", true);
-    sleeper.waitForSleep(1);
+    sound.gate().waitForSleep(1);
     engine->setZveiTonePauseInterval(0.07f);
     engine->setZveiRepeatPauseInterval(0.2f);
-    finish();
-    expectSleeps(sleeper.sleeps(), {kZvei, 0.07f, 0.2f, 0.07f, 0.07f, 0.2f});
+    const std::vector<HeardTone> heard = this->heard();
+    EXPECT_EQ(lengths(heard), (std::vector<int64_t>{kZvei, kStep, kStep, kStep}));
+    EXPECT_EQ(gaps(heard), (std::vector<int64_t>{0, 8820, 0}));
 }
 
-// A key released during a sequence silences that step only; the sequence plays on to its end.
-TEST_F(GatedSequenceTest, StopFromTheMainThreadSilencesOneStep)
+// A key released during a sequence silences that step from the moment of release; the
+// sequence plays on to its end on its own schedule.
+TEST_F(GatedSequenceTest, StopFromTheMainThreadEndsTheStepsToneWhereItLands)
 {
     callDtmf(u"123");
-    sleeper.waitForSleep(1);
+    sound.gate().waitForSleep(1);
+    sound.advance(static_cast<double>(kLead + 2000) / 44100);
     engine->stopDtmfTonePlay();
     EXPECT_FALSE(engine->isTonePlaying());
-    EXPECT_EQ(output.soundingCount(), 0);
-    finish();
-    EXPECT_EQ(output.playedTones(), (Tones{{697, 1209}, {697, 1336}, {697, 1477}}));
-    // The step after the early stop already had its silence.
-    expectSleeps(sleeper.sleeps(), {kStep, kStep, kSilence, kStep});
-    EXPECT_FALSE(engine->isTonePlaying());
-    EXPECT_EQ(output.soundingCount(), 0);
-}
-
-// While a stop has cleared the flag, a call starts a second worker; both run to their ends.
-// The first one reads the newly stored string from its next step on.
-TEST_F(GatedSequenceTest, SecondWorkerStartedInTheGapRunsBesideTheFirst)
-{
-    callDtmf(u"12");
-    sleeper.waitForSleep(1);
-    engine->stopDtmfTonePlay();
-    callDtmf(u"90");
-    sleeper.waitForSleep(2);
-    finish();
-    Tones played = output.playedTones();
-    std::sort(played.begin(), played.end());
-    EXPECT_EQ(played, (Tones{{697, 1209}, {852, 1477}, {941, 1336}, {941, 1336}}));
-    EXPECT_FALSE(engine->isTonePlaying());
-    EXPECT_EQ(output.soundingCount(), 0);
-}
-
-TEST_F(GatedSequenceTest, PanelIsFreeDuringThePauses)
-{
-    callZvei(u"12", true);
-    sleeper.releaseUpTo(2);
-    sleeper.waitForSleep(3); // the pause after the first pass
-    EXPECT_FALSE(engine->isTonePlaying());
-    // A key pressed now sounds until the second pass begins.
-    engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
-    const int keyPlayer = output.playerCount() - 1;
-    finish();
-    const auto entries = output.entries();
-    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
-                            [&](const auto& e) { return e.event == Event::Stopped && e.player == keyPlayer; }));
-    EXPECT_EQ(output.playedTones(), (Tones{{1060}, {1160}, {697, 1209}, {1060}, {1160}}));
+    const std::vector<HeardTone> heard = this->heard();
+    EXPECT_EQ(frequencies(heard), (Tones{{697, 1209}, {697, 1336}, {697, 1477}}));
+    EXPECT_EQ(lengths(heard), (std::vector<int64_t>{2000, kStep, kStep}));
+    EXPECT_EQ(gaps(heard), (std::vector<int64_t>{kStep - 2000 + kSilence, kSilence}));
     EXPECT_FALSE(engine->isTonePlaying());
 }
 
-TEST_F(SequenceTest, EmptyStringOnlyLogsTheCallAndFreesTheEngine)
+// A worker that wakes later than its lead cannot sound a step short or long: the rest of the
+// sequence moves later as a whole, and tones that had to part keep their lengths.
+class StalledSequenceTest : public GatedSequenceTest, public ::testing::WithParamInterface<Kind> {};
+
+TEST_P(StalledSequenceTest, StallBeyondTheLeadMovesTheRestLater)
 {
-    callDtmf(u"");
-    engine->waitForSequences();
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"DEBUG: startDtmfTonePlayWithCall"});
+    const bool zvei = GetParam() == Kind::ZveiOnce;
+    const int64_t step = zvei ? kZvei : kStep;
+    if (zvei)
+        callZvei(u"123", false);
+    else
+        callDtmf(u"123");
+    sound.gate().waitForSleep(1);
+    // The sound runs on while the worker stalls: past the end of the first tone and beyond.
+    sound.advance(static_cast<double>(kLead + step + 5000) / 44100);
+    const std::vector<HeardTone> heard = this->heard();
+    EXPECT_EQ(lengths(heard), std::vector<int64_t>(3, step));
+    EXPECT_EQ(gaps(heard), (std::vector<int64_t>{5000, zvei ? 0 : kSilence}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StalledSequenceTest, ::testing::Values(Kind::Dtmf, Kind::ZveiOnce),
+                         [](const auto& info) { return info.param == Kind::Dtmf ? "Dtmf" : "Zvei"; });
+
+// Leaving the program while a code plays: the tone that sounds fades out where it is, the
+// worker ends without placing another, and nothing plays afterwards.
+TEST_F(GatedSequenceTest, ShutdownEndsSequencesAtTheirStepWithAFade)
+{
+    callZvei(u"12345", true);
+    sound.gate().releaseUpTo(2);
+    sound.gate().waitForSleep(3);
+    // The third tone has sounded for 1500 frames.
+    sound.advance(static_cast<double>(kLead + 2 * kZvei + 1500 - sound.frame()) / 44100);
+    std::thread leaving([this] { engine->shutdown(); });
+    while (engine->isTonePlaying())
+        std::this_thread::yield();
+    sound.gate().releaseAll();
+    leaving.join();
+    const std::vector<HeardTone> heard = this->heard();
+    EXPECT_EQ(frequencies(heard), (Tones{{1060}, {1160}, {1270}}));
+    EXPECT_EQ(lengths(heard), (std::vector<int64_t>{kZvei, kZvei, 1500}));
+    callDtmf(u"1");
+    EXPECT_EQ(this->heard().size(), 3u);
     EXPECT_FALSE(engine->isTonePlaying());
-    EXPECT_EQ(output.playerCount(), 0);
-}
-
-TEST_F(GatedSequenceTest, WorkerKeepsTheEngineAliveUntilItEnds)
-{
-    callZvei(u"12", false);
-    sleeper.waitForSleep(1);
-    const std::weak_ptr<SonaroAppDelegate> watched = engine;
-    engine.reset();
-    EXPECT_FALSE(watched.expired());
-    sleeper.releaseAll();
-    for (int i = 0; i < 5000 && !watched.expired(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(watched.expired());
-    EXPECT_EQ(output.playedTones(), (Tones{{1060}, {1160}}));
-    engine = SonaroAppDelegate::create();
-}
-
-TEST(ThreadsTest, IntervalsThatAreNotPositiveDoNotSleep)
-{
-    FakeSleeper sleeper;
-    Threads::setSleeper(&sleeper);
-    Threads::sleepForTimeInterval(-1.0);
-    Threads::sleepForTimeInterval(0.0);
-    Threads::sleepForTimeInterval(std::nan(""));
-    Threads::sleepForTimeInterval(0.25);
-    Threads::setSleeper(nullptr);
-    EXPECT_EQ(sleeper.sleeps(), std::vector<double>{0.25});
 }

@@ -1,14 +1,17 @@
 #include "LogCapture.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
+#include "AudioPlayer.h"
 #include "SdlAudioDevice.h"
 #include "WavImage.h"
-#include "WavRecorder.h"
+#include "WavRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -31,9 +34,22 @@ public:
     bool open(std::string&) override { return true; }
     void soundStarted() override { ++started; }
     void soundStopped() override { ++stopped; }
+    int64_t frame() override { return 0; }
+    void waitForFrame(int64_t, const std::atomic<bool>*) override {}
     int started = 0;
     int stopped = 0;
 };
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 class ScopedDriver {
 public:
@@ -55,9 +71,9 @@ TEST(MixerAudioOutput, PlaysTheImagesSamplesInALoop)
     player->setNumberOfLoops(-1);
     player->play();
     EXPECT_EQ(sink.started, 1);
-    std::vector<int16_t> out(5);
-    mixer.render(out.data(), 5);
-    EXPECT_EQ(out, (std::vector<int16_t>{16383, -16383, 32767, 16383, -16383}));
+    std::vector<int16_t> out(3 * 74 + 5);
+    mixer.render(out.data(), static_cast<int>(out.size())); // past the fade-in, the last five from the first sample
+    EXPECT_EQ(std::vector<int16_t>(out.end() - 5, out.end()), (std::vector<int16_t>{16383, -16383, 32767, 16383, -16383}));
     player->stop();
     EXPECT_EQ(sink.stopped, 1);
 }
@@ -115,40 +131,79 @@ TEST(SdlAudioDevice, DummyDevicePullsTheMixerWhileASoundPlays)
     ASSERT_TRUE(player) << error;
     player->setNumberOfLoops(-1);
     player->play();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (mixer.onsetCount() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(mixer.onsetCount(), 1u);
+    EXPECT_TRUE(waitUntil([&] { return mixer.onsetCount() == 1; }));
+    // Its clock is the frames the device pulls.
+    const int64_t before = device.frame();
+    device.waitForFrame(before + 4410, nullptr);
+    EXPECT_GE(device.frame(), before + 4410);
     player->stop();
-    while (mixer.isActive() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_FALSE(mixer.isActive()); // the fade ran out on the device's own thread
+    EXPECT_TRUE(waitUntil([&] { return !mixer.isActive(); })); // the fade ran out on the device's own thread
 }
 
-TEST(WavRecorder, RecordsInRealTimeAndWritesAWavFile)
+// At rest the device is closed, so that no thread wakes; the clock runs on meanwhile, and the
+// next sound opens the device again and is heard.
+TEST(SdlAudioDevice, RestsWhenSilentAndWakesForTheNextSound)
+{
+    using namespace std::chrono_literals;
+    ScopedDriver driver("dummy");
+    Mixer mixer;
+    SdlAudioDevice device(mixer, 200ms);
+    MixerAudioOutput output(mixer, device);
+    const std::vector<uint8_t> bytes = image(std::vector<float>(441, 0.25f));
+    std::string error;
+    auto first = output.initWithData(bytes.data(), bytes.size(), error);
+    ASSERT_TRUE(first) << error;
+    first->play(AudioPlayer::kNow, 441);
+    EXPECT_TRUE(device.isAwake());
+
+    // A sequence holds it awake through its silent steps.
+    device.keepRunning();
+    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(device.isAwake());
+    device.letRest();
+    EXPECT_TRUE(waitUntil([&] { return !device.isAwake(); }, 2s));
+
+    const int64_t resting = device.frame();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_GT(device.frame(), resting + 44100 * 40 / 1000);
+    auto second = output.initWithData(bytes.data(), bytes.size(), error);
+    ASSERT_TRUE(second) << error;
+    second->play();
+    EXPECT_TRUE(device.isAwake());
+    EXPECT_TRUE(waitUntil([&] { return mixer.onsetCount() == 2; }));
+    EXPECT_GE(mixer.clock(), resting); // the clock carried on over the rest
+    second->stop();
+}
+
+// Rendered on the sound's clock: waiting for a frame renders up to it at once, so the file holds
+// exactly the frames asked for, whatever the machine's speed.
+TEST(WavRenderer, RendersOnItsClockAndWritesAWavFile)
 {
     Mixer mixer;
-    WavRecorder recorder(mixer);
-    MixerAudioOutput output(mixer, recorder);
-    recorder.start();
+    WavRenderer renderer(mixer);
+    MixerAudioOutput output(mixer, renderer);
     const std::vector<uint8_t> bytes = image(std::vector<float>(100, 0.5f));
     std::string error;
     auto player = output.initWithData(bytes.data(), bytes.size(), error);
     ASSERT_TRUE(player);
     player->setNumberOfLoops(-1);
-    player->play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    player->stop();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    recorder.stop();
-    const std::vector<int16_t>& frames = recorder.frames();
-    EXPECT_GE(frames.size(), 44100u * 100 / 1000);
-    EXPECT_EQ(frames.size() % Mixer::kPeriodFrames, 0u);
-    EXPECT_NE(std::find(frames.begin(), frames.end(), 16383), frames.end());
-    EXPECT_EQ(frames.back(), 0);
+    EXPECT_EQ(player->play(1000, 4410), 1000);
+    renderer.waitForFrame(3000, nullptr);
+    EXPECT_EQ(renderer.frame(), 3000);
+    std::atomic<bool> cancelled{true};
+    renderer.waitForFrame(9000, &cancelled);
+    EXPECT_EQ(renderer.frame(), 3000);
+    renderer.renderUntilSilent();
+    const std::vector<int16_t> frames = renderer.frames();
+    ASSERT_GE(frames.size(), 1000u + 4410 + Mixer::kFadeFrames);
+    EXPECT_EQ(frames[1000], 0);
+    EXPECT_EQ(frames[1000 + Mixer::kFadeFrames], 16383);
+    EXPECT_EQ(frames[1000 + 4410], 16383);
+    EXPECT_EQ(frames[1000 + 4410 + Mixer::kFadeFrames], 0);
+    EXPECT_FALSE(mixer.isActive());
 
-    const std::string path = ::testing::TempDir() + "recording.wav";
-    ASSERT_TRUE(recorder.writeTo(path, error)) << error;
+    const std::string path = ::testing::TempDir() + "rendering.wav";
+    ASSERT_TRUE(renderer.writeTo(path, error)) << error;
     FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_TRUE(file);
     std::vector<uint8_t> written(44 + frames.size() * 2 + 1);
@@ -158,7 +213,8 @@ TEST(WavRecorder, RecordsInRealTimeAndWritesAWavFile)
     uint8_t header[44];
     WavImage::writeHeader(header, static_cast<uint32_t>(frames.size() * 2));
     EXPECT_TRUE(std::equal(header, header + 44, written.begin()));
+    EXPECT_EQ(std::memcmp(written.data() + 44, frames.data(), frames.size() * 2), 0);
 
-    EXPECT_FALSE(recorder.writeTo("/nonexistent-dir/x.wav", error));
+    EXPECT_FALSE(renderer.writeTo("/nonexistent-dir/x.wav", error));
     EXPECT_NE(error.find("/nonexistent-dir/x.wav: "), std::string::npos);
 }

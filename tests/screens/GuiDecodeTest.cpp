@@ -1,6 +1,7 @@
 // End to end through the widgets: keys held and the call key pressed on the real window, then a
-// contact's number picked and called; the sound recorded by the engine's recorder, and
-// multimon-ng judging what it hears.
+// contact's number picked and called; the sound rendered on its own clock, as sonaro-cli --output
+// renders it, and multimon-ng judging what it hears. The test holds keys for a time on that clock,
+// so the machine's speed changes nothing.
 
 #include "AudioOutput.h"
 #include "DTMFViewController.h"
@@ -12,7 +13,7 @@
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "UserDefaults.h"
-#include "WavRecorder.h"
+#include "WavRenderer.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -26,9 +27,8 @@ class GuiDecodeTest : public QObject {
 
 public:
     // The sound path outlives the engine, whose last player stays on it.
-    GuiDecodeTest(Mixer& mixer, WavRecorder& recorder)
-        : mixer(mixer)
-        , recorder(recorder)
+    explicit GuiDecodeTest(WavRenderer& renderer)
+        : renderer(renderer)
     {
     }
 
@@ -36,14 +36,14 @@ private slots:
     void typedKeysThenAPickedContactDecodeAsDialled();
 
 private:
-    Mixer& mixer;
-    WavRecorder& recorder;
+    // A finger's time passing, on the sound's clock.
+    void hold(double seconds) { renderer.waitForFrame(renderer.frame() + SoundClock::framesFor(seconds), nullptr); }
+
+    WavRenderer& renderer;
 };
 
 void GuiDecodeTest::typedKeysThenAPickedContactDecodeAsDialled()
 {
-    recorder.start();
-
     SonaroAppDelegate& engine = *SonaroApplication::sharedApplication()->delegate();
     SonaroWindow window;
     engine.setWindow(&window);
@@ -65,9 +65,9 @@ void GuiDecodeTest::typedKeysThenAPickedContactDecodeAsDialled()
         }
         QVERIFY(key);
         QTest::mousePress(key, Qt::LeftButton);
-        QTest::qWait(90);
+        hold(0.09);
         QTest::mouseRelease(key, Qt::LeftButton);
-        QTest::qWait(90);
+        hold(0.09);
     }
     QCOMPARE(keypad->numbersLabel()->text(), dialled);
     QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), Qt::LeftButton);
@@ -86,17 +86,16 @@ void GuiDecodeTest::typedKeysThenAPickedContactDecodeAsDialled()
     picker->selectPerson(0);
     picker->selectNumber(0);
     QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("00493012345"));
-    QTest::qWait(100);
+    hold(0.1);
     QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), Qt::LeftButton);
     engine.waitForSequences();
-    QTRY_VERIFY(!mixer.isActive());
-    QTest::qWait(50);
-    recorder.stop();
+    renderer.renderUntilSilent();
+    hold(0.05);
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("gui.wav"));
     std::string error;
-    QVERIFY2(recorder.writeTo(file.toStdString(), error), error.c_str());
+    QVERIFY2(renderer.writeTo(file.toStdString(), error), error.c_str());
     QProcess decoder;
     decoder.start(QStringLiteral("multimon-ng"), {"-q", "-m", "-c", "-a", "DTMF", "-t", "wav", file});
     QVERIFY(decoder.waitForFinished(60000));
@@ -115,13 +114,13 @@ int main(int argc, char** argv)
     MemoryUserDefaults store; // the defaults, whatever the user has stored
     UserDefaults::setStandardUserDefaults(&store);
     Mixer mixer;
-    WavRecorder recorder(mixer);
-    MixerAudioOutput output(mixer, recorder);
+    WavRenderer renderer(mixer);
+    MixerAudioOutput output(mixer, renderer);
     AudioOutput::setShared(&output);
     int failures = 0;
     {
         SonaroApplication application(argc, argv, SonaroAppDelegate::create());
-        GuiDecodeTest test(mixer, recorder);
+        GuiDecodeTest test(renderer);
         failures = QTest::qExec(&test, argc, argv);
         SonaroApplication::sharedApplication()->delegate()->waitForSequences();
     }

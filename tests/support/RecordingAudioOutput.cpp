@@ -4,6 +4,7 @@
 #include "Threads.h"
 #include "ToneProbe.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -19,8 +20,12 @@ public:
     }
     ~RecordingPlayer() override { output_.record(RecordingAudioOutput::Event::Destroyed, id_); }
     void setNumberOfLoops(int loops) override { output_.record(RecordingAudioOutput::Event::Looped, id_, loops); }
-    void play() override { output_.record(RecordingAudioOutput::Event::Played, id_); }
-    void stop() override { output_.record(RecordingAudioOutput::Event::Stopped, id_); }
+    int64_t play(int64_t at, int64_t) override
+    {
+        output_.record(RecordingAudioOutput::Event::Played, id_);
+        return at == kNow ? output_.clock().frame() : std::max(at, output_.clock().frame());
+    }
+    void stop(int64_t) override { output_.record(RecordingAudioOutput::Event::Stopped, id_); }
 
 private:
     RecordingAudioOutput& output_;

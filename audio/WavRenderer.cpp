@@ -1,14 +1,15 @@
-#include "WavRecorder.h"
+#include "WavRenderer.h"
 
 #include "Log.h"
 #include "Mixer.h"
 #include "WavImage.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -18,65 +19,66 @@ constexpr size_t kMaxFrames = (UINT32_MAX - WavImage::kHeaderBytes) / sizeof(int
 
 } // namespace
 
-WavRecorder::WavRecorder(Mixer& mixer)
+WavRenderer::WavRenderer(Mixer& mixer)
     : mixer_(mixer)
 {
 }
 
-WavRecorder::~WavRecorder()
-{
-    stop();
-}
-
-bool WavRecorder::open(std::string& reason)
+bool WavRenderer::open(std::string& reason)
 {
     reason.clear();
     return true;
 }
 
-void WavRecorder::start()
+int64_t WavRenderer::frame()
 {
-    if (running_.exchange(true))
+    return mixer_.clock();
+}
+
+void WavRenderer::waitForFrame(int64_t target, const std::atomic<bool>* cancelled)
+{
+    if (cancelled && cancelled->load())
         return;
-    clock_ = std::thread(&WavRecorder::run, this);
+    std::lock_guard guard(lock_);
+    renderLocked(target - mixer_.clock());
 }
 
-void WavRecorder::stop()
+void WavRenderer::renderUntilSilent()
 {
-    running_.store(false);
-    if (clock_.joinable())
-        clock_.join();
+    std::lock_guard guard(lock_);
+    while (mixer_.isActive())
+        renderLocked(Mixer::kPeriodFrames);
 }
 
-void WavRecorder::run()
+void WavRenderer::renderLocked(int64_t frames)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(double(Mixer::kPeriodFrames) / Mixer::kSampleRate));
-    frames_.reserve(size_t{Mixer::kSampleRate} * 60);
-    int16_t buffer[Mixer::kPeriodFrames];
-    auto due = Clock::now();
-    bool full = false;
-    while (running_.load()) {
-        // Deadlines, not delays: a late wake-up is made good, so the file keeps wall-clock time.
-        due += period;
-        std::this_thread::sleep_until(due);
-        mixer_.render(buffer, Mixer::kPeriodFrames);
-        if (full)
-            continue;
+    int16_t block[Mixer::kPeriodFrames];
+    while (frames > 0) {
+        const int count = static_cast<int>(std::min<int64_t>(frames, Mixer::kPeriodFrames));
+        mixer_.render(block, count);
+        frames -= count;
+        if (full_)
+            continue; // the clock still has to move on
         try {
-            if (frames_.size() + Mixer::kPeriodFrames > kMaxFrames)
+            if (frames_.size() + static_cast<size_t>(count) > kMaxFrames)
                 throw std::length_error("the WAV format holds no more");
-            frames_.insert(frames_.end(), buffer, buffer + Mixer::kPeriodFrames);
+            frames_.insert(frames_.end(), block, block + count);
         } catch (const std::exception& error) {
             Log::line("The recording stops here: %s", error.what());
-            full = true;
+            full_ = true;
         }
     }
 }
 
-bool WavRecorder::writeTo(const std::string& path, std::string& error) const
+std::vector<int16_t> WavRenderer::frames() const
 {
+    std::lock_guard guard(lock_);
+    return frames_;
+}
+
+bool WavRenderer::writeTo(const std::string& path, std::string& error) const
+{
+    std::lock_guard guard(lock_);
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) {
         error = path + ": " + std::strerror(errno);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "AudioSink.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class Mixer;
+
+// Stands in for the sound device: renders the mixer on the sound's own clock and keeps every
+// frame, silences included, for a WAV file. Waiting for a frame renders up to it at once, so a
+// recording takes a fraction of the time it plays for, and is the same every time.
+class WavRenderer final : public AudioSink {
+public:
+    explicit WavRenderer(Mixer& mixer);
+
+    bool open(std::string& reason) override;
+    void soundStarted() override {}
+    void soundStopped() override {}
+
+    int64_t frame() override;
+    void waitForFrame(int64_t target, const std::atomic<bool>* cancelled) override;
+
+    // Renders on until the last fade has run out. Nothing is left scheduled afterwards.
+    void renderUntilSilent();
+    // Every frame rendered so far.
+    std::vector<int16_t> frames() const;
+    // A 16-bit mono WAV file at 44100 Hz of every frame rendered so far.
+    bool writeTo(const std::string& path, std::string& error) const;
+
+private:
+    void renderLocked(int64_t frames);
+
+    Mixer& mixer_;
+    mutable std::mutex lock_;
+    std::vector<int16_t> frames_;
+    bool full_ = false;
+};

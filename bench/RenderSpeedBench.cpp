@@ -1,0 +1,50 @@
+// How much faster than it plays a recording is made: a 30-key dial string at the defaults,
+// rendered offline on the sound's clock as sonaro-cli --output renders it.
+
+#include "AudioOutput.h"
+#include "Log.h"
+#include "Mixer.h"
+#include "MixerAudioOutput.h"
+#include "SonaroAppDelegate.h"
+#include "WavRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+void BM_RenderThirtyKeys(benchmark::State& state)
+{
+    Log::setSink([](const std::string&) {});
+    double played = 0;
+    double took = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Mixer mixer;
+        WavRenderer renderer(mixer);
+        MixerAudioOutput output(mixer, renderer);
+        AudioOutput::setShared(&output);
+        {
+            const auto engine = SonaroAppDelegate::create();
+            engine->setSamplerate(44100);
+            engine->setGainVal(0.4f);
+            engine->setDtmfTonePauseInterval(0.07f);
+            engine->setDtmfToneKeys(u"004930123456789*#0049301234567");
+            engine->setIsTonePlaying(true);
+            engine->startDtmfTonePlayWithCall();
+            engine->waitForSequences();
+            output.waitUntilSilent();
+        }
+        AudioOutput::setShared(nullptr);
+        took += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        played += static_cast<double>(renderer.frame()) / Mixer::kSampleRate;
+    }
+    Log::setSink({});
+    state.counters["played_s"] = played / static_cast<double>(state.iterations());
+    state.counters["times_real_time"] = played / took;
+}
+
+} // namespace
+
+BENCHMARK(BM_RenderThirtyKeys)->Iterations(20)->Unit(benchmark::kMillisecond);

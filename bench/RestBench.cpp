@@ -1,0 +1,69 @@
+// How often the program's threads wake once a tone has sounded and everything is quiet again:
+// each wake-up costs a phone battery. Counted from the kernel's context switches of every
+// thread of this process, over five seconds that begin three seconds after the tone.
+
+#include "AudioOutput.h"
+#include "Log.h"
+#include "Mixer.h"
+#include "MixerAudioOutput.h"
+#include "SdlAudioDevice.h"
+#include "SonaroAppDelegate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+long contextSwitches()
+{
+    long total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                total += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
+}
+
+// Argument: 1 when the device rests after two quiet seconds, 0 when it is kept open, for comparison.
+void BM_WakeupsPerSecondAtRest(benchmark::State& state)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Log::setSink([](const std::string&) {});
+    double perSecond = 0;
+    for (auto _ : state) {
+        Mixer mixer;
+        SdlAudioDevice device(mixer, state.range(0) ? SdlAudioDevice::kRestAfter : std::chrono::milliseconds(1h));
+        MixerAudioOutput output(mixer, device);
+        AudioOutput::setShared(&output);
+        {
+            auto engine = SonaroAppDelegate::create();
+            engine->setSamplerate(44100);
+            engine->setGainVal(0.4f);
+            engine->startZveiTonePlayWithFreq(1750);
+            std::this_thread::sleep_for(100ms);
+            engine->stopZveiTonePlay();
+            std::this_thread::sleep_for(3s);
+            const long before = contextSwitches();
+            std::this_thread::sleep_for(5s);
+            perSecond = static_cast<double>(contextSwitches() - before) / 5.0;
+        }
+        AudioOutput::setShared(nullptr);
+    }
+    Log::setSink({});
+    state.counters["wakeups_per_s"] = perSecond;
+}
+
+} // namespace
+
+BENCHMARK(BM_WakeupsPerSecondAtRest)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);

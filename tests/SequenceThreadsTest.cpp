@@ -1,0 +1,117 @@
+// The busy flag between the sequence workers and the main thread, step by step: a fake clock
+// holds each worker at every wait until the test lets it go.
+
+#include "EngineFixture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+using Tones = std::vector<std::vector<int>>;
+using Event = RecordingAudioOutput::Event;
+
+class SequenceThreadsTest : public EngineFixture {
+protected:
+    SequenceThreadsTest()
+        : EngineFixture(true)
+    {
+    }
+
+    void finish()
+    {
+        sleeper.releaseAll();
+        engine->waitForSequences();
+    }
+};
+
+} // namespace
+
+// The waits of "12A": one after each step, then one until the last step has been heard.
+TEST_F(SequenceThreadsTest, SilentStepKeepsTheEngineBusyUntilItEnds)
+{
+    callDtmf(u"12A");
+    sleeper.releaseUpTo(2);
+    sleeper.waitForSleep(3); // the letter's step
+    EXPECT_TRUE(engine->isTonePlaying());
+    sleeper.releaseUpTo(3);
+    sleeper.waitForSleep(4);
+    EXPECT_TRUE(engine->isTonePlaying());
+    finish();
+    EXPECT_FALSE(engine->isTonePlaying());
+    EXPECT_EQ(output.soundingCount(), 0);
+}
+
+// While a stop has cleared the flag, a call starts a second worker; both run to their ends.
+// The first one reads the newly stored string from its next step on.
+TEST_F(SequenceThreadsTest, SecondWorkerStartedInTheGapRunsBesideTheFirst)
+{
+    callDtmf(u"12");
+    sleeper.waitForSleep(1);
+    engine->stopDtmfTonePlay();
+    callDtmf(u"90");
+    sleeper.waitForSleep(2);
+    finish();
+    Tones played = output.playedTones();
+    std::sort(played.begin(), played.end());
+    EXPECT_EQ(played, (Tones{{697, 1209}, {852, 1477}, {941, 1336}, {941, 1336}}));
+    EXPECT_FALSE(engine->isTonePlaying());
+    EXPECT_EQ(output.soundingCount(), 0);
+}
+
+// The waits of "12" twice: two steps, the end of the pass, then the pause.
+TEST_F(SequenceThreadsTest, PanelIsFreeDuringThePauses)
+{
+    callZvei(u"12", true);
+    sleeper.releaseUpTo(3);
+    sleeper.waitForSleep(4);
+    EXPECT_FALSE(engine->isTonePlaying());
+    // A key pressed now sounds until the second pass begins.
+    engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
+    const int keyPlayer = output.playerCount() - 1;
+    finish();
+    const auto entries = output.entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                            [&](const auto& e) { return e.event == Event::Stopped && e.player == keyPlayer; }));
+    EXPECT_EQ(output.playedTones(), (Tones{{1060}, {1160}, {697, 1209}, {1060}, {1160}}));
+    EXPECT_FALSE(engine->isTonePlaying());
+}
+
+TEST_F(SequenceThreadsTest, EmptyStringOnlyLogsTheCallAndFreesTheEngineAtOnce)
+{
+    callDtmf(u"");
+    engine->waitForSequences();
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"DEBUG: startDtmfTonePlayWithCall"});
+    EXPECT_FALSE(engine->isTonePlaying());
+    EXPECT_EQ(output.playerCount(), 0);
+    EXPECT_TRUE(sleeper.sleeps().empty());
+}
+
+TEST_F(SequenceThreadsTest, WorkerKeepsTheEngineAliveUntilItEnds)
+{
+    callZvei(u"12", false);
+    sleeper.waitForSleep(1);
+    const std::weak_ptr<SonaroAppDelegate> watched = engine;
+    engine.reset();
+    EXPECT_FALSE(watched.expired());
+    sleeper.releaseAll();
+    for (int i = 0; i < 5000 && !watched.expired(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(output.playedTones(), (Tones{{1060}, {1160}}));
+    engine = SonaroAppDelegate::create();
+}
+
+TEST(ThreadsTest, IntervalsThatAreNotPositiveDoNotSleep)
+{
+    FakeSleeper sleeper;
+    Threads::setSleeper(&sleeper);
+    Threads::sleepForTimeInterval(-1.0);
+    Threads::sleepForTimeInterval(0.0);
+    Threads::sleepForTimeInterval(std::nan(""));
+    Threads::sleepForTimeInterval(0.25);
+    Threads::setSleeper(nullptr);
+    EXPECT_EQ(sleeper.sleeps(), std::vector<double>{0.25});
+}

@@ -1,0 +1,45 @@
+#include "RenderedOutput.h"
+
+#include "ToneTimeline.h"
+
+#include <gtest/gtest.h>
+
+RenderedOutput::RenderedOutput(bool gated)
+    : gate_(gated)
+{
+}
+
+bool RenderedOutput::open(std::string& reason)
+{
+    return renderer_.open(reason);
+}
+
+int64_t RenderedOutput::frame()
+{
+    return renderer_.frame();
+}
+
+void RenderedOutput::waitForFrame(int64_t target, const std::atomic<bool>* cancelled)
+{
+    gate_.sleepForTimeInterval(static_cast<double>(target - frame()) / kFramesPerSecond);
+    renderer_.waitForFrame(target, cancelled);
+}
+
+void RenderedOutput::advance(double seconds)
+{
+    renderer_.waitForFrame(frame() + framesFor(seconds), nullptr);
+}
+
+std::vector<int16_t> RenderedOutput::renderUntilSilent()
+{
+    renderer_.renderUntilSilent();
+    return renderer_.frames();
+}
+
+std::vector<HeardTone> RenderedOutput::heardTones(float gain)
+{
+    std::string error;
+    std::vector<HeardTone> tones = ToneTimeline::measure(renderUntilSilent(), gain, error);
+    EXPECT_EQ(error, "") << "after " << tones.size() << " tones";
+    return tones;
+}
