@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# A real mouse under Xvfb holds the keypad's "5" for a second: the real program must sound it
-# for as long as it is held, and a receiver must hear a 5. SDL's disk driver records the sound.
+# The real program under Xvfb, driven by a real mouse; SDL's disk driver records the sound.
+# - The keypad's "5" held for a second sounds for as long as it is held, and decodes as 5.
+# - At rest the sound device is closed and the program's threads hardly wake; the next press
+#   sounds again.
+# - SIGTERM while a dial string plays: the program leaves cleanly and the sound fades out.
 # Usage: hold_test.sh path/to/sonaro
 set -u
 sonaro=${1:?path to sonaro}
@@ -8,6 +11,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
+# Steps of a second: the program is certainly left in the middle of a tone.
+mkdir -p "$work/config/Sonaro"
+printf '[General]\ndefaultsDtmfTonePause=1\n' >"$work/config/Sonaro/sonaro.conf"
 
 xvfb-run -a -s "-screen 0 600x1000x24" bash -s "$sonaro" "$work" <<'SESSION'
 sonaro=$1
@@ -22,32 +28,72 @@ done
 [ -n "$window" ] || { echo "the window never showed"; kill "$pid"; exit 1; }
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
-# The keypad's middle column, second row: the "5".
-xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT * 41 / 100))
+key() { # column (0-2), height fraction in percent of the key's middle
+    xdotool mousemove --window "$window" $((WIDTH * (2 * $1 + 1) / 6)) $((HEIGHT * $2 / 100))
+}
+switches() {
+    cat /proc/"$pid"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { n += $2 } END { print n }'
+}
+# Hold "5" (middle column, second row) for a second.
+key 1 41
 sleep 0.2
 xdotool mousedown 1
 sleep 1.0
 xdotool mouseup 1
+# Quiet: after two seconds the device closes, which also closes the recording.
+sleep 3
+cp "$work/sound.raw" "$work/held.raw"
+before=$(switches)
+sleep 4
+echo $((($(switches) - before) / 4)) >"$work/wakeups"
+# "8" again after the rest, then a few "0" and Call; leave while the call plays.
+key 1 58
+xdotool mousedown 1
+sleep 0.3
+xdotool mouseup 1
+key 1 76
+for _ in 1 2 3 4 5 6; do
+    xdotool click 1
+    sleep 0.12
+done
+key 1 89
+xdotool click 1
 sleep 0.5
-kill "$pid"
+kill -TERM "$pid"
 wait "$pid"
+echo $? >"$work/status"
 SESSION
 
 failed=0
+passed=0
 check() { # name expected actual
-    if [ "$2" == "$3" ]; then echo "ok: $1"; else echo "FAILED: $1: expected $2, got $3"; failed=1; fi
+    if [ "$2" == "$3" ]; then
+        echo "ok: $1"
+        passed=$((passed + 1))
+    else
+        echo "FAILED: $1: expected $2, got $3"
+        failed=$((failed + 1))
+    fi
+}
+decode() {
+    sox -t raw -r 44100 -e signed -b 16 -c 1 "$1" "$1.wav"
+    multimon-ng -q -m -c -a DTMF -t wav "$1.wav" 2>/dev/null | sed -n 's/^DTMF: //p' | tr -d '\r\n'
 }
 check "the key press reached the keypad" 1 "$(grep -c '^DEBUG: dtmfKeySelected Tag: 4$' "$work/sonaro.log")"
-sox -t raw -r 44100 -e signed -b 16 -c 1 "$work/sound.raw" "$work/sound.wav"
-check "a receiver hears 5" "DTMF: 5" "$(multimon-ng -q -m -c -a DTMF -t wav "$work/sound.wav" | tr -d '\r')"
+check "a receiver hears 5" "5" "$(decode "$work/held.raw")"
 # From the first to the last loud sample: as long as the key was held.
-held=$(sox "$work/sound.wav" -t dat - | awk '!/^;/ && ($2 > 0.05 || $2 < -0.05) { if (!first) first = $1; last = $1 }
-                                           END { printf "%.2f", last - first }')
-if awk -v h="$held" 'BEGIN { exit !(h >= 0.85 && h <= 1.3) }'; then
-    echo "ok: sounded $held s for a 1 s hold"
-else
-    echo "FAILED: sounded $held s for a 1 s hold"
-    failed=1
-fi
-if [ "$failed" -eq 0 ]; then echo "3 passed, 0 failed"; else echo "some checks failed"; fi
+held=$(sox "$work/held.raw.wav" -t dat - | awk '!/^;/ && ($2 > 0.05 || $2 < -0.05) { if (!first) first = $1; last = $1 }
+                                              END { printf "%.2f", last - first }')
+check "sounded $held s for a 1 s hold" yes "$(awk -v h="$held" 'BEGIN { print (h >= 0.85 && h <= 1.3) ? "yes" : "no" }')"
+wakeups=$(cat "$work/wakeups")
+check "at rest: $wakeups wake-ups a second, fewer than 10" yes "$( [ "$wakeups" -lt 10 ] && echo yes || echo no)"
+heard=$(decode "$work/sound.raw")
+check "after the rest a press sounds, then the call until it was left ($heard)" "85" "$heard"
+check "SIGTERM during the call: a clean exit" 0 "$(cat "$work/status")"
+check "nothing reported at exit" 0 "$(grep -c -E 'ERROR|runtime error' "$work/sonaro.log")"
+# The last sound fades out: its last 40 samples are quiet next to its peak, never cut off.
+ending=$(od -An -v -td2 -w2 "$work/sound.raw" | awk '{ v = $1 < 0 ? -$1 : $1; if (v > peak) peak = v; if (v) { tail[n++ % 40] = v } }
+    END { m = 0; for (i in tail) if (tail[i] > m) m = tail[i]; print (m <= peak / 4) ? "faded" : "cut off (" m " of " peak ")" }')
+check "the sound ends in a fade" faded "$ending"
+echo "$passed passed, $failed failed"
 exit "$failed"
