@@ -50,11 +50,9 @@ void play(SonaroAppDelegate& engine, Sequence sequence)
     engine.waitForSequences();
 }
 
-std::vector<int16_t> rendered(Sequence sequence)
+void playOn(Mixer& mixer, AudioSink& sink, Sequence sequence)
 {
-    Mixer mixer;
-    WavRenderer renderer(mixer);
-    MixerAudioOutput output(mixer, renderer);
+    MixerAudioOutput output(mixer, sink);
     AudioOutput::setShared(&output);
     {
         const auto engine = SonaroAppDelegate::create();
@@ -62,27 +60,26 @@ std::vector<int16_t> rendered(Sequence sequence)
         output.waitUntilSilent();
     }
     AudioOutput::setShared(nullptr);
+}
+
+std::vector<int16_t> rendered(Sequence sequence)
+{
+    Mixer mixer;
+    WavRenderer renderer(mixer);
+    playOn(mixer, renderer, sequence);
     return renderer.frames();
 }
 
 std::vector<int16_t> live(Sequence sequence)
 {
     char path[] = "/tmp/sonaro-bench-XXXXXX";
-    const int descriptor = mkstemp(path);
-    close(descriptor);
+    close(mkstemp(path));
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path, 1);
     {
         Mixer mixer;
         SdlAudioDevice device(mixer);
-        MixerAudioOutput output(mixer, device);
-        AudioOutput::setShared(&output);
-        {
-            const auto engine = SonaroAppDelegate::create();
-            play(*engine, sequence);
-            output.waitUntilSilent();
-        }
-        AudioOutput::setShared(nullptr);
+        playOn(mixer, device, sequence);
     }
     std::vector<int16_t> frames;
     if (FILE* file = std::fopen(path, "rb")) {
@@ -111,7 +108,7 @@ void measure(benchmark::State& state, Sequence sequence, bool offline)
     Log::setSink([](const std::string&) {});
     std::vector<double> lengthErrors;
     std::vector<double> silenceErrors;
-    size_t expectedTones = sequence == Sequence::Dtmf ? 16 : 10;
+    const size_t expectedTones = sequence == Sequence::Dtmf ? 16 : 10;
     for (auto _ : state) {
         std::string error;
         const std::vector<HeardTone> tones = ToneTimeline::measure(offline ? rendered(sequence) : live(sequence), kGain, error);

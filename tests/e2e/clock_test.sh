@@ -2,9 +2,11 @@
 # End to end: sonaro-cli keeps time on the sound's own clock. Recordings are rendered, so they are
 # exact and the same every time, however busy the machine; the live path through SDL's disk
 # driver loses no key while the machine is busy. sox reads the samples, multimon-ng decodes them.
-# Usage: clock_test.sh path/to/sonaro-cli
+# Usage: clock_test.sh path/to/sonaro-cli [how many times faster than real time a render must be]
 set -u
+. "$(dirname "$0")/checks.sh"
 cli=${1:?path to sonaro-cli}
+speed=${2:-20}
 work=$(mktemp -d)
 hogs=()
 cleanup() {
@@ -13,18 +15,6 @@ cleanup() {
 }
 trap cleanup EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" # the stored settings must not colour the result
-passed=0
-failed=0
-
-check() { # name expected actual
-    if [ "$2" == "$3" ]; then
-        passed=$((passed + 1))
-        echo "ok: $1"
-    else
-        failed=$((failed + 1))
-        printf 'FAILED: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fi
-}
 
 # The stretches of sound, apart by at least 200 frames of digital silence: "start length" in ms.
 stretches() {
@@ -84,7 +74,7 @@ for i in 1 2 3 4; do
     "$cli" dtmf '0049301234567#*0049301234567' --output "$work/render$i.wav" 2>/dev/null
     took=$(($(date +%s%N) - start))
     plays=$(soxi -D "$work/render$i.wav")
-    check "render $i at least 20 times faster than it plays" "yes" "$(awk -v t="$took" -v p="$plays" 'BEGIN { print (p * 1e9 / t >= 20) ? "yes" : "no" }')"
+    check "render $i at least $speed times faster than it plays" "yes" "$(awk -v t="$took" -v p="$plays" -v s="$speed" 'BEGIN { print (p * 1e9 / t >= s) ? "yes" : "no" }')"
 done
 check "four renders are byte-identical" "1" "$(md5sum "$work"/render?.wav | awk '{ print $1 }' | sort -u | wc -l)"
 
@@ -107,5 +97,4 @@ ending=$(od -An -v -td2 -w2 "$work/left.raw" | awk '{ v = $1 < 0 ? -$1 : $1; if 
     END { m = 0; for (i in tail) if (tail[i] > m) m = tail[i]; print (peak > 0 && m <= peak / 4) ? "faded" : "cut off (" m " of " peak ")" }')
 check "the tone left behind fades out" faded "$ending"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish_checks

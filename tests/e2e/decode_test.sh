@@ -2,22 +2,11 @@
 # End to end: what sonaro-cli records must decode, by multimon-ng and sox, to what was dialled.
 # Usage: decode_test.sh path/to/sonaro-cli
 set -u
+. "$(dirname "$0")/checks.sh"
 cli=${1:?path to sonaro-cli}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" # the stored settings must not colour the result
-passed=0
-failed=0
-
-check() { # name expected actual
-    if [ "$2" == "$3" ]; then
-        passed=$((passed + 1))
-        echo "ok: $1"
-    else
-        failed=$((failed + 1))
-        printf 'FAILED: %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fi
-}
 
 record() { # file, then sonaro-cli arguments
     local file=$1
@@ -87,5 +76,4 @@ check "missing ALSA device is one line" "Cannot open the sound device: ALSA:" "$
 
 check "version" "sonaro-cli" "$("$cli" --version | cut -d' ' -f1)"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish_checks

@@ -6,11 +6,13 @@
 # - SIGTERM while a dial string plays: the program leaves cleanly and the sound fades out.
 # Usage: hold_test.sh path/to/sonaro
 set -u
+. "$(dirname "$0")/checks.sh"
 sonaro=${1:?path to sonaro}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp"
 # Steps of a second: the program is certainly left in the middle of a tone.
 mkdir -p "$work/config/Sonaro"
 printf '[General]\ndefaultsDtmfTonePause=1\n' >"$work/config/Sonaro/sonaro.conf"
@@ -64,17 +66,6 @@ wait "$pid"
 echo $? >"$work/status"
 SESSION
 
-failed=0
-passed=0
-check() { # name expected actual
-    if [ "$2" == "$3" ]; then
-        echo "ok: $1"
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $1: expected $2, got $3"
-        failed=$((failed + 1))
-    fi
-}
 decode() {
     sox -t raw -r 44100 -e signed -b 16 -c 1 "$1" "$1.wav"
     multimon-ng -q -m -c -a DTMF -t wav "$1.wav" 2>/dev/null | sed -n 's/^DTMF: //p' | tr -d '\r\n'
@@ -95,5 +86,4 @@ check "nothing reported at exit" 0 "$(grep -c -E 'ERROR|runtime error' "$work/so
 ending=$(od -An -v -td2 -w2 "$work/sound.raw" | awk '{ v = $1 < 0 ? -$1 : $1; if (v > peak) peak = v; if (v) { tail[n++ % 40] = v } }
     END { m = 0; for (i in tail) if (tail[i] > m) m = tail[i]; print (m <= peak / 4) ? "faded" : "cut off (" m " of " peak ")" }')
 check "the sound ends in a fade" faded "$ending"
-echo "$passed passed, $failed failed"
-exit "$failed"
+finish_checks

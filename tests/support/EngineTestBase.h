@@ -1,0 +1,57 @@
+#pragma once
+
+#include "AudioOutput.h"
+#include "LogCapture.h"
+#include "MemoryUserDefaults.h"
+#include "SonaroAppDelegate.h"
+#include "UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// An engine over a store in memory, and the calls a screen makes. The fixtures give it an output.
+class EngineTestBase : public ::testing::Test {
+protected:
+    EngineTestBase() { UserDefaults::setStandardUserDefaults(&store); }
+    ~EngineTestBase() override { UserDefaults::setStandardUserDefaults(nullptr); }
+
+    // Launches and activates a new engine that plays on the output.
+    void start(AudioOutput& output)
+    {
+        AudioOutput::setShared(&output);
+        engine = SonaroAppDelegate::create();
+        engine->applicationDidFinishLaunchingWithOptions();
+        engine->applicationDidBecomeActive();
+        log.clear();
+    }
+
+    // Ends the engine before the output it played on: its last player stays on the output.
+    void end()
+    {
+        engine->waitForSequences();
+        engine.reset();
+        AudioOutput::setShared(nullptr);
+    }
+
+    // Stores the string, sets the busy flag and starts the worker, as a screen's call key does.
+    void callDtmf(const std::u16string& keys)
+    {
+        engine->setDtmfToneKeys(keys);
+        engine->setIsTonePlaying(true);
+        engine->startDtmfTonePlayWithCall();
+    }
+    void callZvei(const std::u16string& code, bool twice)
+    {
+        engine->setZveiToneKeys(code);
+        engine->setIsTonePlaying(true);
+        if (twice)
+            engine->startZveiTonePlayWithCall2();
+        else
+            engine->startZveiTonePlayWithCall();
+    }
+
+    LogCapture log;
+    MemoryUserDefaults store;
+    std::shared_ptr<SonaroAppDelegate> engine;
+};
