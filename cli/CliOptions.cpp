@@ -66,7 +66,8 @@ std::string CliOptions::usage()
            "  --zvei-pause S    pause after each pass of a ZVEI code, in seconds\n"
            "  --twice           play the ZVEI code twice\n"
            "  --seconds S       how long the tone sounds (default 1)\n"
-           "  --output FILE.wav record to a WAV file instead of the sound device\n"
+           "  --output FILE.wav render to a WAV file instead of the sound device: the same\n"
+           "                    samples, far faster than real time, the same every time\n"
            "  --help            show this help\n"
            "  --version         show the version\n";
 }

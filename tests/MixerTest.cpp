@@ -103,6 +103,22 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"StopOnlyEndsAnEndlessSound", 0, 40, Mixer::kEndless, 900, 40, 900}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Shorter than a fade: the tone never reaches full level, but it still measures E - S between its
+// half-level points, and is gone one fade after its stop.
+TEST(Mixer, StartAndStopInsideOneBlock)
+{
+    Mixer mixer;
+    const Mixer::VoiceId voice = steady(mixer);
+    mixer.play(voice, 300, 100); // frames 300 to 400 of the block from 256
+    const std::vector<int16_t> out = render(mixer, 1024);
+    EXPECT_TRUE(std::all_of(out.begin(), out.begin() + 301, [](int16_t s) { return s == 0; }));
+    EXPECT_EQ(out[300 + kFade / 2], kLevel / 2);
+    EXPECT_EQ(out[400 + kFade / 2], kLevel / 2);
+    EXPECT_LT(*std::max_element(out.begin(), out.end()), kLevel);
+    EXPECT_TRUE(std::all_of(out.begin() + 400 + kFade, out.end(), [](int16_t s) { return s == 0; }));
+    EXPECT_FALSE(mixer.isActive());
+}
+
 TEST(Mixer, SilenceWhenNothingPlays)
 {
     Mixer mixer;
