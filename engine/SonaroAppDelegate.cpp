@@ -13,6 +13,7 @@
 #include "WavImage.h"
 #include "ZveiTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -43,15 +44,28 @@ void logKey(char16_t key)
     Log::line("DEBUG: now playing key char: %s", keyText(key).c_str());
 }
 
+// A stored value as the engine can use it. 0 means "not set", and a value that is not a finite
+// number cannot be meant either: both bring the default back. A value beyond what the settings
+// screen can set is limited to its range, with a log line: a day-long tone or gigabytes per tone
+// help nobody. A negative value is used as stored where it only makes silence.
 template <typename T>
 T storedOrDefault(T stored, const StoredSetting<T>& setting)
 {
-    // 0 means "not set"; a value that is not a finite number cannot be meant either.
     if constexpr (std::is_floating_point_v<T>) {
         if (!std::isfinite(stored))
             return setting.defaultValue;
     }
-    return stored != 0 ? stored : setting.defaultValue;
+    if (stored == 0)
+        return setting.defaultValue;
+    T limited = stored;
+    if (stored < 0)
+        limited = setting.negativeIsSilent ? stored : std::max<T>(stored, -setting.maximum);
+    else
+        limited = std::clamp(stored, setting.minimum, setting.maximum);
+    if (limited != stored)
+        Log::line("The stored %s, %g, is beyond the settings' range: %g is used", setting.key,
+                  static_cast<double>(stored), static_cast<double>(limited));
+    return limited;
 }
 
 } // namespace

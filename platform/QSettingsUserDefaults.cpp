@@ -2,7 +2,13 @@
 
 #include "Log.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -18,11 +24,34 @@ QString toKey(const std::string& key)
 QSettingsUserDefaults::QSettingsUserDefaults()
     : settings_(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Sonaro"), QStringLiteral("sonaro"))
 {
+    removeLeftovers();
 }
 
 QSettingsUserDefaults::QSettingsUserDefaults(const QString& fileName)
     : settings_(fileName, QSettings::IniFormat)
 {
+    removeLeftovers();
+}
+
+// A save killed half-way leaves its lock file, and where the file system cannot make unnamed
+// files, its temporary copy ("sonaro.conf.AbC123"). Neither is the stored file, which is always
+// whole; both go at the next start, unless a save is running in another process right now.
+// A save holds its lock for milliseconds: one older than a tenth of a second is a leftover,
+// also when it was killed before it could write whose it is.
+void QSettingsUserDefaults::removeLeftovers()
+{
+    const QFileInfo stored(settings_.fileName());
+    QLockFile lock(stored.absoluteFilePath() + QStringLiteral(".lock"));
+    lock.setStaleLockTime(std::chrono::milliseconds(100));
+    if (!lock.tryLock(0))
+        return; // a live save holds it, or it cannot be made: leave everything as it is
+    const QDir folder = stored.absoluteDir();
+    const QRegularExpression temporary(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(stored.fileName())));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (temporary.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
+    }
+    lock.unlock();
 }
 
 // NaN when the key is absent or does not hold a number, so that callers see 0.
@@ -68,7 +97,14 @@ void QSettingsUserDefaults::setFloatForKey(float value, const std::string& key)
 void QSettingsUserDefaults::store(const std::string& key, const QString& text)
 {
     settings_.setValue(toKey(key), text);
+}
+
+// QSettings writes the whole file to a new one and renames it over the old.
+bool QSettingsUserDefaults::synchronize()
+{
     settings_.sync();
-    if (settings_.status() != QSettings::NoError)
-        Log::line("Cannot save the setting %s to %s", key.c_str(), settings_.fileName().toLocal8Bit().constData());
+    if (settings_.status() == QSettings::NoError)
+        return true;
+    Log::line("Cannot save the settings to %s", settings_.fileName().toLocal8Bit().constData());
+    return false;
 }

@@ -16,10 +16,12 @@ public:
     float floatForKey(const std::string& key) const override;
     void setIntegerForKey(int32_t value, const std::string& key) override;
     void setFloatForKey(float value, const std::string& key) override;
+    bool synchronize() override;
 
 private:
     double numberForKey(const std::string& key) const;
     void store(const std::string& key, const QString& text);
+    void removeLeftovers();
 
     mutable QSettings settings_;
 };

@@ -11,9 +11,12 @@ public:
 
     virtual int32_t integerForKey(const std::string& key) const = 0;
     virtual float floatForKey(const std::string& key) const = 0;
-    // A write is on disk when the call returns.
+    // Writes are kept until synchronize() puts them on disk together.
     virtual void setIntegerForKey(int32_t value, const std::string& key) = 0;
     virtual void setFloatForKey(float value, const std::string& key) = 0;
+    // Replaces the stored file with one holding every write so far, all or nothing: a crash
+    // leaves either the old file or the new one. False, with a log line, when it could not.
+    virtual bool synchronize() = 0;
 
     static UserDefaults& standardUserDefaults();
     // nullptr restores the user's own store.

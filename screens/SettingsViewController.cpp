@@ -20,14 +20,17 @@ struct RowSpec {
     float reset;
 };
 
-// Ranges a user would want: telephone to studio rates, silence to full scale, and steps from
-// a few milliseconds to about half a second.
+template <typename T>
+constexpr RowSpec row(const char* format, const StoredSetting<T>& setting)
+{
+    return {format, float(setting.minimum), float(setting.maximum), setting.key, float(setting.defaultValue)};
+}
+
+// The ranges are the stored settings' own: what the engine loads always fits a slider.
 constexpr RowSpec kRowSpecs[SettingsViewController::kRows] = {
-    {"%.0f Hz", 8000.0f, 96000.0f, StoredSettings::samplerate.key, float(StoredSettings::samplerate.defaultValue)},
-    {"%.1f", 0.0f, 1.0f, StoredSettings::gain.key, StoredSettings::gain.defaultValue},
-    {"%.2f sec", 0.01f, 0.5f, StoredSettings::dtmfTonePause.key, StoredSettings::dtmfTonePause.defaultValue},
-    {"%.2f sec", 0.01f, 0.5f, StoredSettings::zveiTonePause.key, StoredSettings::zveiTonePause.defaultValue},
-    {"%.1f sec", 0.0f, 2.0f, StoredSettings::zveiRepeatPause.key, StoredSettings::zveiRepeatPause.defaultValue},
+    row("%.0f Hz", StoredSettings::samplerate),        row("%.1f", StoredSettings::gain),
+    row("%.2f sec", StoredSettings::dtmfTonePause),    row("%.2f sec", StoredSettings::zveiTonePause),
+    row("%.1f sec", StoredSettings::zveiRepeatPause),
 };
 
 int32_t wholeHertz(float value)
@@ -68,8 +71,9 @@ void SettingsViewController::viewDidLoad()
                                  appDelegate->zveiRepeatPauseInterval()};
     for (int tag = 0; tag < kRows; ++tag)
         slider(tag)->setValue(values[tag]);
+    // The label tells what the engine uses, also a negative value that no slider can show.
     for (int tag = 0; tag < kRows; ++tag)
-        showValue(tag);
+        label(tag)->setText(formatted(tag, values[tag]));
 }
 
 // printf's own rounding, as the platform formats: 0.25 shows as "0.2".
@@ -127,9 +131,12 @@ void SettingsViewController::resetToDefaults()
         applyToEngine(tag, slider(tag)->value());
 }
 
+// All five together or none: a crash never leaves half a save.
 void SettingsViewController::saveSettings()
 {
-    appDelegate->defaults()->setIntegerForKey(wholeHertz(slider(0)->value()), kRowSpecs[0].key);
+    UserDefaults* store = appDelegate->defaults();
+    store->setIntegerForKey(wholeHertz(slider(0)->value()), kRowSpecs[0].key);
     for (int tag = 1; tag < kRows; ++tag)
-        appDelegate->defaults()->setFloatForKey(slider(tag)->value(), kRowSpecs[tag].key);
+        store->setFloatForKey(slider(tag)->value(), kRowSpecs[tag].key);
+    store->synchronize();
 }

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-wayland libsdl2-dev fonts-dseg fonts-dejavu-core
   libebook1.2-dev evolution-data-server dbus
   libgtest-dev libgmock-dev libbenchmark-dev
-  multimon-ng sox xvfb xauth xdotool desktop-file-utils appstream
+  multimon-ng sox xvfb xauth xdotool desktop-file-utils appstream strace
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -88,6 +89,66 @@ TEST_F(SettingsLoadingTest, StoredValuesFromTheUsersFile)
         file.close();
         QSettingsUserDefaults fileStore(path);
         expectLoaded(activateWith(fileStore), c.expected, c.name);
+    }
+}
+
+// What the settings screen cannot set is limited to its range, with one line saying so: a day-long
+// tone or gigabytes per tone help nobody. A negative rate, step or pause only makes silence and is
+// used as stored; a negative gain sounds like the positive one and is limited like it.
+TEST_F(SettingsLoadingTest, StoredValuesAreLimitedToTheSettingsRange)
+{
+    const struct {
+        const char* key;
+        const char* stored;
+        double expected;
+        const char* line; // besides the five value lines; "" for none
+    } cases[] = {
+        {"defaultsSamplerate", "100000000", 96000, "The stored defaultsSamplerate, 1e+08, is beyond the settings' range: 96000 is used"},
+        {"defaultsSamplerate", "1", 8000, "The stored defaultsSamplerate, 1, is beyond the settings' range: 8000 is used"},
+        {"defaultsSamplerate", "-5", -5, ""},
+        {"defaultsSamplerate", "0", 44100, ""},
+        {"defaultsSamplerate", "22050", 22050, ""},
+        {"defaultsGain", "1e30", 1, "The stored defaultsGain, 1e+30, is beyond the settings' range: 1 is used"},
+        {"defaultsGain", "1e-6", 1e-6f, ""},
+        {"defaultsGain", "-3", -1, "The stored defaultsGain, -3, is beyond the settings' range: -1 is used"},
+        {"defaultsGain", "-0.2", -0.2f, ""},
+        {"defaultsGain", "0", 0.4f, ""},
+        {"defaultsDtmfTonePause", "1e30", 0.5, "The stored defaultsDtmfTonePause, 1e+30, is beyond the settings' range: 0.5 is used"},
+        {"defaultsDtmfTonePause", "0.0001", 0.01f, "The stored defaultsDtmfTonePause, 0.0001, is beyond the settings' range: 0.01 is used"},
+        {"defaultsDtmfTonePause", "-1", -1, ""},
+        {"defaultsDtmfTonePause", "0.1", 0.1f, ""},
+        {"defaultsZveiTonePause", "3600", 0.5, "The stored defaultsZveiTonePause, 3600, is beyond the settings' range: 0.5 is used"},
+        {"defaultsZveiTonePause", "0.001", 0.01f, "The stored defaultsZveiTonePause, 0.001, is beyond the settings' range: 0.01 is used"},
+        {"defaultsZveiTonePause", "0", 0.04f, ""},
+        {"defaultsZveiRepeatPause", "86400", 2, "The stored defaultsZveiRepeatPause, 86400, is beyond the settings' range: 2 is used"},
+        {"defaultsZveiRepeatPause", "-1", -1, ""},
+        {"defaultsZveiRepeatPause", "1.5", 1.5f, ""},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.key) + "=" + c.stored;
+        const QString path = dir.filePath(QString("limit%1.conf").arg(index++));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[General]\n") + c.key + "=" + c.stored + "\n");
+        file.close();
+        QSettingsUserDefaults fileStore(path);
+        log.clear();
+        const Loaded loaded = activateWith(fileStore);
+        const double values[] = {double(loaded.samplerate), loaded.gain, loaded.dtmfStep, loaded.zveiStep, loaded.zveiPause};
+        const std::string keys[] = {"defaultsSamplerate", "defaultsGain", "defaultsDtmfTonePause",
+                                    "defaultsZveiTonePause", "defaultsZveiRepeatPause"};
+        const size_t k = static_cast<size_t>(std::find(std::begin(keys), std::end(keys), c.key) - std::begin(keys));
+        ASSERT_LT(k, 5u) << name;
+        EXPECT_EQ(values[k], static_cast<double>(static_cast<float>(c.expected))) << name;
+        // Each setting logs its value after loading; the one limited says so first.
+        const std::vector<std::string> lines = log.lines();
+        if (std::string(c.line).empty()) {
+            EXPECT_EQ(lines.size(), 5u) << name;
+        } else {
+            ASSERT_EQ(lines.size(), 6u) << name;
+            EXPECT_EQ(lines[k], c.line) << name;
+        }
     }
 }
 

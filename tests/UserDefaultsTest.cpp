@@ -55,6 +55,7 @@ TEST_F(UserDefaultsTest, WritesReachTheDiskAndReadBackExactly)
         store.setIntegerForKey(48000, "defaultsSamplerate");
         store.setFloatForKey(0.4f, "defaultsGain");
         store.setFloatForKey(0.07f, "defaultsDtmfTonePause");
+        EXPECT_TRUE(store.synchronize());
         // Another reader sees the values before this store is gone: they are on disk.
         const QSettingsUserDefaults other(path());
         EXPECT_EQ(other.integerForKey("defaultsSamplerate"), 48000);

@@ -13,9 +13,9 @@ trap 'rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp"
-# Steps of a second: the program is certainly left in the middle of a tone.
+# The longest steps: the program is certainly left in the middle of a tone.
 mkdir -p "$work/config/Sonaro"
-printf '[General]\ndefaultsDtmfTonePause=1\n' >"$work/config/Sonaro/sonaro.conf"
+printf '[General]\ndefaultsDtmfTonePause=0.5\n' >"$work/config/Sonaro/sonaro.conf"
 
 xvfb-run -a -s "-screen 0 600x1000x24" bash -s "$sonaro" "$work" <<'SESSION'
 sonaro=$1
@@ -60,7 +60,7 @@ for _ in 1 2 3 4 5 6; do
 done
 key 1 89
 xdotool click 1
-sleep 0.5
+sleep 0.3
 kill -TERM "$pid"
 wait "$pid"
 echo $? >"$work/status"

@@ -18,6 +18,7 @@ public:
     float floatForKey(const std::string& key) const override { return static_cast<float>(number(key)); }
     void setIntegerForKey(int32_t value, const std::string& key) override { set(key, value); }
     void setFloatForKey(float value, const std::string& key) override { set(key, value); }
+    bool synchronize() override { return true; }
 
     void set(const std::string& key, double value)
     {
