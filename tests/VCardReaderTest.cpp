@@ -1,3 +1,4 @@
+#include "HostileVCards.h"
 #include "LogCapture.h"
 #include "VCardReader.h"
 
@@ -105,4 +106,66 @@ TEST(VCardReader, NothingButText)
     EXPECT_TRUE(VCardReader::readAll("").empty());
     EXPECT_TRUE(VCardReader::readAll("hello\nworld\n").empty());
     EXPECT_FALSE(VCardReader::readCard("no card here"));
+}
+
+// The shapes that once took quadratic time or unbounded memory are read within the limits: what
+// is kept, and what the report says was cut. (Their times are measured in the benchmarks.)
+TEST(VCardReader, HostileShapesAreReadWithinTheLimits)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+        size_t cards;
+        const char* firstName;
+        size_t phones; // of the first card
+        int cutShort;
+        int leftOut;
+    } cases[] = {
+        {"grouped labels within the limits", HostileVCards::groupedLabels(200), 1, "Grouped", 200, 0, 0},
+        // 500 properties: VERSION, FN and 249 numbers with their labels.
+        {"grouped labels beyond the limits", HostileVCards::groupedLabels(16000), 1, "Grouped", 249, 1, 0},
+        {"separators in a name", HostileVCards::separatorsInAName(100000), 1, "Semi", 1, 1, 0},
+        {"separators in a type list", HostileVCards::separatorsInATypeList(10000), 1, "Types", 1, 1, 0},
+        {"continuation flood", HostileVCards::continuationFlood(1000000), 1, "Flood", 1, 1, 0},
+        {"one huge value", HostileVCards::hugeValue(10 * 1024 * 1024), 1, "Huge", 1, 1, 0},
+        {"many cards", HostileVCards::manyCards(VCardReader::kMostCardsPerFile + 5000), VCardReader::kMostCardsPerFile,
+         "Person", 1, 0, 5000},
+    };
+    for (const auto& c : cases) {
+        VCardReadReport report;
+        const std::vector<ContactCard> cards = VCardReader::readAll(c.text, report);
+        ASSERT_EQ(cards.size(), c.cards) << c.name;
+        EXPECT_EQ(cards[0].name.toStdString(), c.firstName) << c.name;
+        EXPECT_EQ(cards[0].phones.size(), c.phones) << c.name;
+        EXPECT_EQ(report.cutShort, c.cutShort) << c.name;
+        EXPECT_EQ(report.cardsLeftOut, c.leftOut) << c.name;
+        EXPECT_EQ(report.damagedLines, 0) << c.name;
+    }
+}
+
+TEST(VCardReader, GroupedLabelsNameTheirOwnNumbers)
+{
+    VCardReadReport report;
+    const auto cards = VCardReader::readAll(HostileVCards::groupedLabels(200), report);
+    ASSERT_EQ(cards.size(), 1u);
+    ASSERT_EQ(cards[0].phones.size(), 200u);
+    for (const size_t i : {size_t{0}, size_t{7}, size_t{199}}) {
+        EXPECT_EQ(cards[0].phones[i].number, QStringLiteral("+49 %1").arg(i));
+        EXPECT_EQ(cards[0].phones[i].label, QStringLiteral("L%1").arg(i));
+    }
+    // A type list cut short keeps its number and the types before the cut.
+    const auto typed = VCardReader::readAll(HostileVCards::separatorsInATypeList(10000), report);
+    expectPhones(typed[0], {{"112", "Mobile"}});
+}
+
+// However much a file holds, the log gets one line for it.
+TEST(VCardReader, OneLogLinePerText)
+{
+    LogCapture log;
+    QByteArray text = HostileVCards::manyCards(VCardReader::kMostCardsPerFile + 10) + HostileVCards::hugeValue(100000);
+    for (int i = 0; i < 50; ++i)
+        text += "BEGIN:VCARD\r\n((((\r\nEND:VCARD\r\n";
+    VCardReader::readAll(text);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "Contact cards: 50 damaged lines skipped, 1 card cut short, 61 cards left out");
 }

@@ -37,13 +37,16 @@ void readBook(ESource* source, std::vector<ContactCard>& cards)
     GSList* contacts = nullptr;
     raw = nullptr;
     if (e_book_client_get_contacts_sync(E_BOOK_CLIENT(client), expression, &contacts, nullptr, &raw)) {
+        VCardReadReport report;
         for (GSList* item = contacts; item; item = item->next) {
             char* text = e_vcard_to_string(E_VCARD(item->data), EVC_FORMAT_VCARD_30);
-            if (std::optional<ContactCard> card = VCardReader::readCard(QByteArray(text)); card && !card->phones.empty())
+            if (std::optional<ContactCard> card = VCardReader::readCard(QByteArray(text), report); card && !card->phones.empty())
                 cards.push_back(std::move(*card));
             g_free(text);
         }
         g_slist_free_full(contacts, g_object_unref);
+        if (!report.empty())
+            Log::line("Contacts in the address book %s: %s", e_source_get_display_name(source), report.summary().c_str());
     } else {
         Log::line("Cannot read the address book %s: %s", e_source_get_display_name(source), qPrintable(messageOf(raw)));
         g_clear_error(&raw);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ContactCard.h"
+#include "ContactLoading.h"
 
 #include <QString>
 
@@ -13,7 +14,8 @@ public:
     // ~/.local/share/kpeoplevcard, or where XDG_DATA_HOME says.
     static QString defaultPath();
     // The people with a phone number in the .vcf and .vcard files of the folder and its subfolders.
-    static std::vector<ContactCard> readFolder(const QString& folder);
+    // What a file's cards left out is one log line for that file.
+    static std::vector<ContactCard> readFolder(const QString& folder, ContactLoading* loading = nullptr);
     // The people with a phone number in one file.
-    static std::vector<ContactCard> readFile(const QString& path);
+    static std::vector<ContactCard> readFile(const QString& path, ContactLoading* loading = nullptr);
 };

@@ -14,14 +14,22 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
 constexpr char kLogDomain[] = "libebook-contacts";
 
+// The report of the card being parsed on this thread, if any.
+thread_local VCardReadReport* currentReport = nullptr;
+
 void logParserComplaint(const gchar*, GLogLevelFlags, const gchar* message, gpointer)
 {
-    Log::line("Skipped a damaged part of a contact card: %s", message);
+    if (currentReport)
+        ++currentReport->damagedLines;
+    else
+        Log::line("Skipped a damaged part of a contact card: %s", message);
 }
 
 // The parser's warnings about bad input become our log lines, and are never fatal, even where
@@ -41,14 +49,30 @@ void quietenParser()
     });
 }
 
-QByteArray propertyName(const QByteArray& line)
+QByteArray propertyName(QByteArrayView line)
 {
-    int end = 0;
+    qsizetype end = 0;
     while (end < line.size() && line[end] != ':' && line[end] != ';')
         ++end;
-    QByteArray name = line.left(end).trimmed().toUpper();
-    const int dot = name.lastIndexOf('.');
+    QByteArray name = line.first(end).trimmed().toByteArray().toUpper();
+    const qsizetype dot = name.lastIndexOf('.');
     return dot >= 0 ? name.mid(dot + 1) : name; // "item1.TEL" is a TEL
+}
+
+bool isLine(QByteArrayView line, QByteArrayView what)
+{
+    const QByteArrayView trimmed = line.trimmed();
+    return trimmed.size() == what.size() && qstrnicmp(trimmed.data(), what.data(), static_cast<size_t>(what.size())) == 0;
+}
+
+bool containsQuotedPrintable(QByteArrayView line)
+{
+    constexpr QByteArrayView marker("QUOTED-PRINTABLE");
+    for (qsizetype i = 0; i + marker.size() <= line.size(); ++i) {
+        if (qstrnicmp(line.data() + i, marker.data(), static_cast<size_t>(marker.size())) == 0)
+            return true;
+    }
+    return false;
 }
 
 // Whether the part before the value is what the parser expects: a name, perhaps a group, and
@@ -128,7 +152,320 @@ QString text(const char* utf8)
     return utf8 ? QString::fromUtf8(utf8).trimmed() : QString();
 }
 
+// Gathers the cards of a text line by line, mending and limiting each on the way: what the
+// parser is given is always a card it takes in linear time.
+class CardCollector {
+public:
+    explicit CardCollector(VCardReadReport& report)
+        : report_(report)
+    {
+    }
+
+    // One physical line, without its line break.
+    void take(QByteArrayView line)
+    {
+        if (!inside_) {
+            if (isLine(line, "BEGIN:VCARD"))
+                begin();
+            return;
+        }
+        if (isLine(line, "END:VCARD")) {
+            flushProperty();
+            card_ += "END:VCARD\r\n";
+            complete();
+            return;
+        }
+        if (isLine(line, "BEGIN:VCARD")) { // the card before it was never finished
+            flushProperty();
+            complete();
+            begin();
+            return;
+        }
+        // A quoted-printable value goes on after a line that ends in "=".
+        if (quotedPrintable_ && !skipping_ && property_.endsWith('=')) {
+            property_.chop(1);
+            append(line);
+            return;
+        }
+        if (!line.isEmpty() && (line[0] == ' ' || line[0] == '\t')) {
+            if (!skipping_) {
+                property_ += "\r\n";
+                append(line);
+            }
+            return;
+        }
+        startProperty(line);
+    }
+
+    void endOfText()
+    {
+        if (inside_) {
+            flushProperty();
+            complete();
+        }
+    }
+
+    // The cards completed so far, mended; taking them empties the list.
+    std::vector<QByteArray> takeCards() { return std::exchange(cards_, {}); }
+
+private:
+    void begin()
+    {
+        inside_ = true;
+        cut_ = false;
+        properties_ = 0;
+        card_ = "BEGIN:VCARD\r\n";
+        property_.clear();
+        skipping_ = false;
+        quotedPrintable_ = false;
+    }
+
+    void complete()
+    {
+        inside_ = false;
+        if (cut_)
+            ++report_.cutShort;
+        QByteArray card = std::move(card_);
+        card_.clear();
+        card.replace('\0', "");
+        // Cards that are not UTF-8 are taken as Latin-1, which every byte is: no name is lost, and
+        // the parser, which leaks on bytes that are not UTF-8, never sees one.
+        if (!QUtf8StringView(card).isValidUtf8())
+            card = QString::fromLatin1(card).toUtf8();
+        cards_.push_back(std::move(card));
+    }
+
+    void startProperty(QByteArrayView line)
+    {
+        flushProperty();
+        if (++properties_ > VCardReader::kMostPropertiesPerCard) {
+            cut_ = true;
+            skipping_ = true;
+            return;
+        }
+        name_ = propertyName(line);
+        skipping_ = isHeavy(name_);
+        quotedPrintable_ = !skipping_ && containsQuotedPrintable(line);
+        if (!skipping_)
+            append(line);
+    }
+
+    void append(QByteArrayView part)
+    {
+        if (property_.size() + part.size() > VCardReader::kMostBytesPerProperty) {
+            // No name or number is that long: the whole property goes.
+            cut_ = true;
+            skipping_ = true;
+            quotedPrintable_ = false;
+            property_.clear();
+            return;
+        }
+        property_ += part;
+    }
+
+    void flushProperty()
+    {
+        QByteArray line = std::move(property_);
+        property_.clear();
+        if (skipping_ || line.isEmpty())
+            return;
+        if (name_ == "TEL")
+            line = withPlainCustomLabel(line);
+        // The parser's own error paths leak, so damaged lines never reach it.
+        if (!isWellFormedProperty(line)) {
+            if (!line.trimmed().isEmpty())
+                ++report_.damagedLines;
+            return;
+        }
+        limitSeparators(line);
+        if (card_.size() + line.size() > VCardReader::kMostBytesPerCard) {
+            cut_ = true;
+            return;
+        }
+        card_ += line;
+        card_ += "\r\n";
+    }
+
+    // The parser appends each part of a list to the end of the list it has: long runs of
+    // separators take it quadratic time. Parameters beyond the limit go, the value stays; a value
+    // beyond it is cut.
+    void limitSeparators(QByteArray& line)
+    {
+        const qsizetype colon = valueStart(line);
+        const qsizetype parametersEnd = cutAfterSeparators(line, 0, colon);
+        if (parametersEnd < colon) {
+            line.remove(parametersEnd, colon - parametersEnd);
+            cut_ = true;
+        }
+        const qsizetype valueEnd = cutAfterSeparators(line, valueStart(line), line.size());
+        if (valueEnd < line.size()) {
+            line.truncate(valueEnd);
+            cut_ = true;
+        }
+    }
+
+    // Where the separators in [from, to) pass the limit, or `to`.
+    static qsizetype cutAfterSeparators(const QByteArray& line, qsizetype from, qsizetype to)
+    {
+        int separators = 0;
+        for (qsizetype i = from; i < to; ++i) {
+            if ((line[i] == ';' || line[i] == ',') && ++separators > VCardReader::kMostSeparatorsPerProperty)
+                return i;
+        }
+        return to;
+    }
+
+    // The first colon outside quotes: a well-formed property has one.
+    static qsizetype valueStart(const QByteArray& line)
+    {
+        bool quoted = false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (line[i] == '"')
+                quoted = !quoted;
+            else if (!quoted && line[i] == ':')
+                return i;
+        }
+        return line.size();
+    }
+
+    VCardReadReport& report_;
+    std::vector<QByteArray> cards_;
+    QByteArray card_;
+    QByteArray property_;
+    QByteArray name_;
+    bool inside_ = false;
+    bool cut_ = false;
+    bool skipping_ = false;
+    bool quotedPrintable_ = false;
+    int properties_ = 0;
+};
+
+// Counts the parser's complaints into the report while it lives.
+class ReportScope {
+public:
+    explicit ReportScope(VCardReadReport& report)
+        : previous_(std::exchange(currentReport, &report))
+    {
+    }
+    ~ReportScope() { currentReport = previous_; }
+    ReportScope(const ReportScope&) = delete;
+    ReportScope& operator=(const ReportScope&) = delete;
+
+private:
+    VCardReadReport* previous_;
+};
+
+QString nameOf(EContact* contact)
+{
+    QString name = text(static_cast<const char*>(e_contact_get_const(contact, E_CONTACT_FULL_NAME)));
+    if (name.isEmpty()) {
+        if (auto* parts = static_cast<EContactName*>(e_contact_get(contact, E_CONTACT_NAME))) {
+            name = QStringList{text(parts->prefixes), text(parts->given), text(parts->additional), text(parts->family),
+                               text(parts->suffixes)}
+                       .filter(QRegularExpression(QStringLiteral("."))).join(QLatin1Char(' '));
+            e_contact_name_free(parts);
+        }
+    }
+    if (name.isEmpty())
+        name = text(static_cast<const char*>(e_contact_get_const(contact, E_CONTACT_ORG)));
+    if (name.isEmpty())
+        name = text(static_cast<const char*>(e_contact_get_const(contact, E_CONTACT_NICKNAME)));
+    return name;
+}
+
+// Some phones' exports name a number in a grouped X-ABLabel: item1.TEL with item1.X-ABLabel.
+// One look at every property makes the map the numbers are labelled from.
+std::unordered_map<std::string, QString> groupLabels(GList* attributes)
+{
+    std::unordered_map<std::string, QString> labels;
+    for (GList* item = attributes; item; item = item->next) {
+        auto* attribute = static_cast<EVCardAttribute*>(item->data);
+        const char* group = e_vcard_attribute_get_group(attribute);
+        if (!group || g_ascii_strcasecmp(e_vcard_attribute_get_name(attribute), "X-ABLABEL") != 0)
+            continue;
+        char* value = e_vcard_attribute_get_value(attribute);
+        labels.insert_or_assign(QByteArray(group).toLower().toStdString(),
+                                text(value).remove(QStringLiteral("_$!<")).remove(QStringLiteral(">!$_")));
+        g_free(value);
+    }
+    return labels;
+}
+
+ContactPhone phoneOf(EVCardAttribute* attribute, const std::unordered_map<std::string, QString>& labels)
+{
+    QStringList values;
+    for (GList* value = e_vcard_attribute_get_values(attribute); value; value = value->next)
+        values << QString::fromUtf8(static_cast<const char*>(value->data));
+    const QString number = VCardReader::numberFromTelUri(values.join(QLatin1Char(';'))).trimmed();
+    QStringList types;
+    QString label;
+    for (GList* param = e_vcard_attribute_get_params(attribute); param; param = param->next) {
+        auto* parameter = static_cast<EVCardAttributeParam*>(param->data);
+        const QString name = QString::fromUtf8(e_vcard_attribute_param_get_name(parameter)).toUpper();
+        for (GList* value = e_vcard_attribute_param_get_values(parameter); value; value = value->next) {
+            const QString v = QString::fromUtf8(static_cast<const char*>(value->data));
+            if (name == QLatin1String("TYPE"))
+                types << v.split(QLatin1Char(','));
+            else if (name == QLatin1String("X-LABEL"))
+                label = v;
+            else if (!name.startsWith(QLatin1String("X-")) && name != QLatin1String("VALUE") && name != QLatin1String("PREF"))
+                types << name; // vCard 2.1 writes bare types: TEL;CELL
+        }
+    }
+    if (const char* group = e_vcard_attribute_get_group(attribute); group && label.isEmpty()) {
+        const auto found = labels.find(QByteArray(group).toLower().toStdString());
+        if (found != labels.end())
+            label = found->second;
+    }
+    return {number, label.isEmpty() ? labelForTypes(types) : label};
+}
+
+std::optional<ContactCard> parse(const QByteArray& mended, VCardReadReport& report)
+{
+    quietenParser();
+    const ReportScope scope(report);
+    EContact* contact = e_contact_new_from_vcard(mended.constData());
+    if (!contact)
+        return std::nullopt;
+    ContactCard result;
+    result.name = nameOf(contact);
+    GList* attributes = e_vcard_get_attributes(E_VCARD(contact));
+    const std::unordered_map<std::string, QString> labels = groupLabels(attributes);
+    for (GList* item = attributes; item; item = item->next) {
+        auto* attribute = static_cast<EVCardAttribute*>(item->data);
+        if (g_ascii_strcasecmp(e_vcard_attribute_get_name(attribute), "TEL") != 0)
+            continue;
+        ContactPhone phone = phoneOf(attribute, labels);
+        if (!phone.number.isEmpty())
+            result.phones.push_back(std::move(phone));
+    }
+    g_object_unref(contact);
+    return result;
+}
+
+void logReport(const VCardReadReport& report, const char* what)
+{
+    if (!report.empty())
+        Log::line("%s: %s", what, report.summary().c_str());
+}
+
 } // namespace
+
+std::string VCardReadReport::summary() const
+{
+    std::string text;
+    const auto add = [&text](int count, const char* what) {
+        if (count == 0)
+            return;
+        if (!text.empty())
+            text += ", ";
+        text += std::to_string(count) + " " + what;
+    };
+    add(damagedLines, damagedLines == 1 ? "damaged line skipped" : "damaged lines skipped");
+    add(cutShort, cutShort == 1 ? "card cut short" : "cards cut short");
+    add(cardsLeftOut, cardsLeftOut == 1 ? "card left out" : "cards left out");
+    return text;
+}
 
 QString VCardReader::numberFromTelUri(const QString& value)
 {
@@ -143,139 +480,63 @@ QString VCardReader::numberFromTelUri(const QString& value)
     return number;
 }
 
-QByteArray VCardReader::repaired(const QByteArray& card)
+std::vector<ContactCard> VCardReader::readAll(const QByteArray& text, VCardReadReport& report,
+                                             const std::atomic<bool>* cancelled, std::atomic<int>* cardsRead)
 {
-    QByteArray clean = card;
-    clean.replace('\0', "");
-    // Cards that are not UTF-8 are taken as Latin-1, which every byte is: no name is lost, and the
-    // parser, which leaks on bytes that are not UTF-8, never sees one.
-    if (!QUtf8StringView(clean).isValidUtf8())
-        clean = QString::fromLatin1(clean).toUtf8();
-    const QList<QByteArray> lines = clean.replace("\r\n", "\n").split('\n');
-    QByteArray out;
-    bool skipping = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        QByteArray line = lines[i];
-        const bool folded = !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
-        if (folded) {
-            if (!skipping)
-                out += line + "\r\n";
-            continue;
-        }
-        const QByteArray name = propertyName(line);
-        if (name == "TEL")
-            line = withPlainCustomLabel(line);
-        skipping = isHeavy(name) || !isWellFormedProperty(line);
-        if (skipping) {
-            if (!isHeavy(name) && !line.trimmed().isEmpty())
-                Log::line("Skipped a damaged line of a contact card: %s", line.left(60).constData());
-            continue;
-        }
-        // A quoted-printable value goes on after a line that ends in "=".
-        if (line.toUpper().contains("QUOTED-PRINTABLE")) {
-            while (line.endsWith('=') && i + 1 < lines.size())
-                line = line.chopped(1) + lines[++i];
-        }
-        out += line + "\r\n";
-    }
-    return out;
-}
-
-std::optional<ContactCard> VCardReader::readCard(const QByteArray& card)
-{
-    quietenParser();
-    const QByteArray mended = repaired(card);
-    if (!mended.toUpper().contains("BEGIN:VCARD"))
-        return std::nullopt;
-    EContact* contact = e_contact_new_from_vcard(mended.constData());
-    if (!contact)
-        return std::nullopt;
-    ContactCard result;
-    result.name = text(static_cast<const char*>(e_contact_get_const(contact, E_CONTACT_FULL_NAME)));
-    if (result.name.isEmpty()) {
-        if (auto* name = static_cast<EContactName*>(e_contact_get(contact, E_CONTACT_NAME))) {
-            result.name = QStringList{text(name->prefixes), text(name->given), text(name->additional),
-                                      text(name->family), text(name->suffixes)}
-                              .filter(QRegularExpression(QStringLiteral("."))).join(QLatin1Char(' '));
-            e_contact_name_free(name);
-        }
-    }
-    if (result.name.isEmpty())
-        result.name = text(static_cast<const char*>(e_contact_get_const(contact, E_CONTACT_ORG)));
-    if (result.name.isEmpty())
-        result.name = text(static_cast<const char*>(e_contact_get_const(contact, E_CONTACT_NICKNAME)));
-
-    GList* attributes = e_vcard_get_attributes(E_VCARD(contact));
-    for (GList* item = attributes; item; item = item->next) {
-        auto* attribute = static_cast<EVCardAttribute*>(item->data);
-        if (g_ascii_strcasecmp(e_vcard_attribute_get_name(attribute), "TEL") != 0)
-            continue;
-        QStringList values;
-        for (GList* value = e_vcard_attribute_get_values(attribute); value; value = value->next)
-            values << QString::fromUtf8(static_cast<const char*>(value->data));
-        const QString number = numberFromTelUri(values.join(QLatin1Char(';'))).trimmed();
-        if (number.isEmpty())
-            continue;
-        QStringList types;
-        QString label;
-        for (GList* param = e_vcard_attribute_get_params(attribute); param; param = param->next) {
-            auto* parameter = static_cast<EVCardAttributeParam*>(param->data);
-            const QString name = QString::fromUtf8(e_vcard_attribute_param_get_name(parameter)).toUpper();
-            for (GList* value = e_vcard_attribute_param_get_values(parameter); value; value = value->next) {
-                const QString v = QString::fromUtf8(static_cast<const char*>(value->data));
-                if (name == QLatin1String("TYPE"))
-                    types << v.split(QLatin1Char(','));
-                else if (name == QLatin1String("X-LABEL"))
-                    label = v;
-                else if (!name.startsWith(QLatin1String("X-")) && name != QLatin1String("VALUE") && name != QLatin1String("PREF"))
-                    types << name; // vCard 2.1 writes bare types: TEL;CELL
+    std::vector<ContactCard> cards;
+    CardCollector collector(report);
+    int seen = 0;
+    const auto readCompleted = [&] {
+        for (const QByteArray& card : collector.takeCards()) {
+            if (++seen > kMostCardsPerFile) {
+                ++report.cardsLeftOut;
+                continue;
             }
+            if (std::optional<ContactCard> read = parse(card, report))
+                cards.push_back(std::move(*read));
+            if (cardsRead)
+                cardsRead->fetch_add(1, std::memory_order_relaxed);
         }
-        // Apple and Android name a number in a grouped X-ABLabel: item1.TEL with item1.X-ABLabel.
-        if (const char* group = e_vcard_attribute_get_group(attribute); group && label.isEmpty()) {
-            for (GList* other = attributes; other; other = other->next) {
-                auto* sibling = static_cast<EVCardAttribute*>(other->data);
-                const char* siblingGroup = e_vcard_attribute_get_group(sibling);
-                if (siblingGroup && g_ascii_strcasecmp(siblingGroup, group) == 0
-                    && g_ascii_strcasecmp(e_vcard_attribute_get_name(sibling), "X-ABLABEL") == 0) {
-                    char* value = e_vcard_attribute_get_value(sibling);
-                    label = text(value).remove(QStringLiteral("_$!<")).remove(QStringLiteral(">!$_"));
-                    g_free(value);
-                }
-            }
-        }
-        result.phones.push_back({number, label.isEmpty() ? labelForTypes(types) : label});
+    };
+    const char* data = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype at = 0; at < size;) {
+        if (cancelled && cancelled->load(std::memory_order_relaxed))
+            return cards;
+        const auto* newline = static_cast<const char*>(std::memchr(data + at, '\n', static_cast<size_t>(size - at)));
+        const qsizetype end = newline ? newline - data : size;
+        QByteArrayView line(data + at, end - at);
+        if (!line.isEmpty() && line.back() == '\r')
+            line.chop(1);
+        collector.take(line);
+        readCompleted();
+        at = end + 1;
     }
-    g_object_unref(contact);
-    return result;
+    collector.endOfText();
+    readCompleted();
+    return cards;
 }
 
 std::vector<ContactCard> VCardReader::readAll(const QByteArray& text)
 {
-    // The parser keeps only the first card of a text, so the cards are taken apart first.
-    std::vector<ContactCard> cards;
-    QByteArray current;
-    bool inside = false;
-    for (const QByteArray& rawLine : QByteArray(text).replace("\r\n", "\n").split('\n')) {
-        const QByteArray line = rawLine.trimmed().toUpper();
-        if (line == "BEGIN:VCARD") {
-            if (inside && !current.isEmpty()) // an unfinished card before this one
-                if (auto card = readCard(current))
-                    cards.push_back(std::move(*card));
-            current = rawLine + '\n';
-            inside = true;
-        } else if (inside) {
-            current += rawLine + '\n';
-            if (line == "END:VCARD") {
-                if (auto card = readCard(current))
-                    cards.push_back(std::move(*card));
-                current.clear();
-                inside = false;
-            }
-        }
-    }
-    if (inside && !current.isEmpty())
-        if (auto card = readCard(current))
-            cards.push_back(std::move(*card));
+    VCardReadReport report;
+    std::vector<ContactCard> cards = readAll(text, report);
+    logReport(report, "Contact cards");
     return cards;
+}
+
+std::optional<ContactCard> VCardReader::readCard(const QByteArray& card, VCardReadReport& report)
+{
+    std::vector<ContactCard> cards = readAll(card, report);
+    if (cards.empty())
+        return std::nullopt;
+    return std::move(cards.front());
+}
+
+std::optional<ContactCard> VCardReader::readCard(const QByteArray& card)
+{
+    VCardReadReport report;
+    std::optional<ContactCard> result = readCard(card, report);
+    logReport(report, "Contact card");
+    return result;
 }
