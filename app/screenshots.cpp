@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     tabs->setCurrentIndex(0);
     auto* keypad = qobject_cast<DTMFViewController*>(tabs->widget(0));
     keypad->setPeoplePickerFactory([](QWidget* parent) {
-        auto people = [] {
+        auto people = [](ContactLoading&) {
             const auto card = [](const char* name, const char* number, const char* label) {
                 return ContactCard{QString::fromUtf8(name), {{QString::fromUtf8(number), QString::fromUtf8(label)}}};
             };

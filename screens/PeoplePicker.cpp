@@ -10,13 +10,28 @@
 #include <QFutureWatcher>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QtConcurrent>
+
+#include <mutex>
+
+namespace {
+
+// Held by the load that reads: a new one waits until the one before it has stopped.
+std::mutex& oneLoadAtATime()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
 
 PeoplePicker::PeoplePicker(Loader loader, QString where, QWidget* parent)
     : QDialog(parent)
-    , ui(new Ui::PeoplePicker)
+    , ui(std::make_unique<Ui::PeoplePicker>())
     , people_(new QStandardItemModel(this))
     , filter_(new QSortFilterProxyModel(this))
+    , progress_(new QTimer(this))
     , where_(std::move(where))
 {
     ui->setupUi(this);
@@ -32,30 +47,69 @@ PeoplePicker::PeoplePicker(Loader loader, QString where, QWidget* parent)
             [this](QListWidgetItem* item) { selectNumber(ui->numbersList->row(item)); });
     connect(ui->backButton, &QAbstractButton::clicked, this, [this] { ui->pages->setCurrentWidget(ui->peoplePage); });
     connect(ui->cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(ui->openFileButton, &QAbstractButton::clicked, this, &PeoplePicker::openFile);
-
-    // The watcher belongs to the picker: a picker closed before the contacts arrive never hears of them.
-    auto* watcher = new QFutureWatcher<std::vector<ContactCard>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { showCards(watcher->result()); });
-    watcher->setFuture(QtConcurrent::run(std::move(loader)));
+    connect(ui->openFileButton, &QAbstractButton::clicked, this, &PeoplePicker::chooseFile);
+    progress_->setInterval(100);
+    connect(progress_, &QTimer::timeout, this, &PeoplePicker::showProgress);
+    // Closed, the picker stops reading at once, not when it is deleted later.
+    connect(this, &QDialog::finished, this, &PeoplePicker::cancelLoad);
+    load(std::move(loader));
 }
 
 PeoplePicker::~PeoplePicker()
 {
-    delete ui;
+    cancelLoad();
+}
+
+void PeoplePicker::cancelLoad()
+{
+    if (loading_)
+        loading_->cancelled.store(true);
+    progress_->stop();
+}
+
+void PeoplePicker::load(Loader loader)
+{
+    cancelLoad();
+    loading_ = std::make_shared<ContactLoading>();
+    loaded_ = false;
+    showProgress();
+    progress_->start();
+    // The watcher belongs to the picker: a picker closed before the contacts arrive never hears
+    // of them, and neither does one that has started another load since.
+    auto* watcher = new QFutureWatcher<std::vector<ContactCard>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, loading = loading_] {
+        watcher->deleteLater();
+        if (loading == loading_ && !loading->cancelled.load())
+            showCards(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([loading = loading_, loader = std::move(loader)] {
+        const std::lock_guard one(oneLoadAtATime());
+        return loading->cancelled.load() ? std::vector<ContactCard>{} : loader(*loading);
+    }));
+}
+
+void PeoplePicker::showProgress()
+{
+    ui->peopleList->hide();
+    ui->emptyLabel->show();
+    const int cards = loading_->cardsRead.load();
+    const int files = loading_->filesRead.load();
+    ui->emptyLabel->setText(cards == 0 && files == 0 ? tr("Reading contacts…")
+                                                     : tr("Reading contacts… %n cards", nullptr, cards)
+                                                           + (files > 0 ? tr(" from %n files", nullptr, files) : QString()));
 }
 
 PeoplePicker* PeoplePicker::forUserContacts(QWidget* parent)
 {
     const QString folder = VCardDirectory::defaultPath();
-    auto loader = [folder] {
+    auto loader = [folder](ContactLoading& loading) {
         std::vector<ContactCard> cards;
         QString why;
-        if (std::optional<std::vector<ContactCard>> books = EdsAddressBooks::readAll(why))
+        if (std::optional<std::vector<ContactCard>> books = EdsAddressBooks::readAll(why, &loading))
             cards = std::move(*books);
         else
             Log::line("No Evolution address books: %s", qPrintable(why));
-        std::vector<ContactCard> files = VCardDirectory::readFolder(folder);
+        std::vector<ContactCard> files = VCardDirectory::readFolder(folder, &loading);
         std::move(files.begin(), files.end(), std::back_inserter(cards));
         return cards;
     };
@@ -64,6 +118,7 @@ PeoplePicker* PeoplePicker::forUserContacts(QWidget* parent)
 
 void PeoplePicker::showCards(std::vector<ContactCard> cards)
 {
+    progress_->stop();
     std::stable_sort(cards.begin(), cards.end(), [](const ContactCard& a, const ContactCard& b) {
         return QString::localeAwareCompare(a.name, b.name) < 0;
     });
@@ -107,11 +162,16 @@ void PeoplePicker::selectNumber(int index)
 }
 
 // Another phone's export, or any file of many cards.
-void PeoplePicker::openFile()
+void PeoplePicker::chooseFile()
 {
     const QString path = QFileDialog::getOpenFileName(this, tr("Open contacts"), QString(), tr("Contacts (*.vcf *.vcard)"));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void PeoplePicker::openFile(const QString& path)
+{
     where_ = path;
-    showCards(VCardDirectory::readFile(path));
+    ui->pages->setCurrentWidget(ui->peoplePage);
+    load([path](ContactLoading& loading) { return VCardDirectory::readFile(path, &loading); });
 }

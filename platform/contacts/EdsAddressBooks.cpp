@@ -21,7 +21,12 @@ QString messageOf(const GError* error)
 }
 
 // One book's people with a number, through the same vCard reading as the files.
-void readBook(ESource* source, std::vector<ContactCard>& cards)
+bool cancelled(const ContactLoading* loading)
+{
+    return loading && loading->cancelled.load(std::memory_order_relaxed);
+}
+
+void readBook(ESource* source, std::vector<ContactCard>& cards, ContactLoading* loading)
 {
     GError* raw = nullptr;
     // The local book never reports "connected"; not waiting is what makes this return at once.
@@ -38,7 +43,9 @@ void readBook(ESource* source, std::vector<ContactCard>& cards)
     raw = nullptr;
     if (e_book_client_get_contacts_sync(E_BOOK_CLIENT(client), expression, &contacts, nullptr, &raw)) {
         VCardReadReport report;
-        for (GSList* item = contacts; item; item = item->next) {
+        for (GSList* item = contacts; item && !cancelled(loading); item = item->next) {
+            if (loading)
+                loading->cardsRead.fetch_add(1, std::memory_order_relaxed);
             char* text = e_vcard_to_string(E_VCARD(item->data), EVC_FORMAT_VCARD_30);
             if (std::optional<ContactCard> card = VCardReader::readCard(QByteArray(text), report); card && !card->phones.empty())
                 cards.push_back(std::move(*card));
@@ -57,7 +64,7 @@ void readBook(ESource* source, std::vector<ContactCard>& cards)
 
 } // namespace
 
-std::optional<std::vector<ContactCard>> EdsAddressBooks::readAll(QString& why)
+std::optional<std::vector<ContactCard>> EdsAddressBooks::readAll(QString& why, ContactLoading* loading)
 {
     GError* raw = nullptr;
     ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &raw);
@@ -74,8 +81,8 @@ std::optional<std::vector<ContactCard>> EdsAddressBooks::readAll(QString& why)
         return std::nullopt;
     }
     std::vector<ContactCard> cards;
-    for (GList* source = sources; source; source = source->next)
-        readBook(E_SOURCE(source->data), cards);
+    for (GList* source = sources; source && !cancelled(loading); source = source->next)
+        readBook(E_SOURCE(source->data), cards, loading);
     g_list_free_full(sources, g_object_unref);
     g_object_unref(registry);
     return cards;

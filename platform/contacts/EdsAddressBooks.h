@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ContactCard.h"
+#include "ContactLoading.h"
 
 #include <QString>
 
@@ -13,5 +14,6 @@ class EdsAddressBooks {
 public:
     // The people with a phone number in every enabled address book. Nothing, with the reason,
     // when there is no address-book service to ask: no session bus, or no address books.
-    static std::optional<std::vector<ContactCard>> readAll(QString& why);
+    // Stops between two books or contacts once the load is cancelled.
+    static std::optional<std::vector<ContactCard>> readAll(QString& why, ContactLoading* loading = nullptr);
 };

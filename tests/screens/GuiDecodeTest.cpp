@@ -76,7 +76,7 @@ void GuiDecodeTest::typedKeysThenAPickedContactDecodeAsDialled()
     // Then a contact's number, picked, normalised and called.
     keypad->setPeoplePickerFactory([](QWidget* parent) {
         return new PeoplePicker(
-            [] { return std::vector<ContactCard>{{QStringLiteral("Leitstelle"), {{QStringLiteral("+49 (30) 123-45"), QStringLiteral("Work")}}}}; },
+            [](ContactLoading&) { return std::vector<ContactCard>{{QStringLiteral("Leitstelle"), {{QStringLiteral("+49 (30) 123-45"), QStringLiteral("Work")}}}}; },
             QStringLiteral("the test's card"), parent);
     });
     QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("contactsKey")), Qt::LeftButton);

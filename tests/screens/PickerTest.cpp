@@ -1,15 +1,27 @@
 #include "PickerTest.h"
 
+#include "HostileVCards.h"
 #include "PeoplePicker.h"
 #include "ScreenHarness.h"
 #include "SonaroAppDelegate.h"
+#include "VCardDirectory.h"
+#include "VCardReader.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -22,6 +34,38 @@ std::vector<ContactCard> fixtureCards()
     };
 }
 
+// A folder of contact files that takes a few seconds to read.
+std::unique_ptr<QTemporaryDir> slowFolder()
+{
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QByteArray text = HostileVCards::manyCards(1000);
+    for (int i = 0; i < 80; ++i) {
+        QFile file(dir->filePath(QStringLiteral("people%1.vcf").arg(i, 2, 10, QLatin1Char('0'))));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text);
+    }
+    return dir;
+}
+
+// Reads the folder, and keeps count of how far it got and of how many such loads ran at once.
+struct WatchedLoads {
+    std::atomic<int> running{0};
+    std::atomic<int> mostAtOnce{0};
+    std::atomic<int> filesRead{0};
+
+    PeoplePicker::Loader loader(const QString& folder)
+    {
+        return [this, folder](ContactLoading& loading) {
+            const int now = ++running;
+            mostAtOnce = std::max(mostAtOnce.load(), now);
+            std::vector<ContactCard> cards = VCardDirectory::readFolder(folder, &loading);
+            filesRead = loading.filesRead.load();
+            --running;
+            return cards;
+        };
+    }
+};
+
 } // namespace
 
 void PickerTest::init()
@@ -29,7 +73,7 @@ void PickerTest::init()
     harness().reset();
     keypad = std::make_unique<DTMFViewController>();
     keypad->setPeoplePickerFactory(
-        [](QWidget* parent) { return new PeoplePicker(&fixtureCards, QStringLiteral("the test's cards"), parent); });
+        [](QWidget* parent) { return new PeoplePicker([](ContactLoading&) { return fixtureCards(); }, QStringLiteral("the test's cards"), parent); });
     keypad->show();
     QVERIFY(QTest::qWaitForWindowExposed(keypad.get()));
     keypad->numbersLabel()->setText(QStringLiteral("123"));
@@ -101,7 +145,7 @@ void PickerTest::cancelKeepsTheDialString()
 void PickerTest::noContactsSaysWhereItLooked()
 {
     keypad->setPeoplePickerFactory(
-        [](QWidget* parent) { return new PeoplePicker([] { return std::vector<ContactCard>{}; }, QStringLiteral("/nowhere"), parent); });
+        [](QWidget* parent) { return new PeoplePicker([](ContactLoading&) { return std::vector<ContactCard>{}; }, QStringLiteral("/nowhere"), parent); });
     PeoplePicker* picker = openPicker();
     QVERIFY(picker && picker->isLoaded());
     auto* empty = picker->findChild<QLabel*>(QStringLiteral("emptyLabel"));
@@ -130,7 +174,7 @@ void PickerTest::pickingWhileASequencePlaysLeavesItPlaying()
 void PickerTest::tenThousandContactsLoadAndFilter()
 {
     keypad->setPeoplePickerFactory([](QWidget* parent) {
-        auto many = [] {
+        auto many = [](ContactLoading&) {
             std::vector<ContactCard> cards;
             for (int i = 0; i < 10000; ++i)
                 cards.push_back({QStringLiteral("Person %1").arg(i, 5, 10, QLatin1Char('0')), {{QString::number(100000 + i), QStringLiteral("Mobile")}}});
@@ -147,4 +191,60 @@ void PickerTest::tenThousandContactsLoadAndFilter()
     picker->selectPerson(0);
     picker->selectNumber(0);
     QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("109999"));
+}
+
+// While it loads, the picker says how far it has got; Cancel stops the load between two cards,
+// and soon no thread reads any more.
+void PickerTest::loadShowsProgressAndCancelStopsIt()
+{
+    const auto folder = slowFolder();
+    WatchedLoads loads;
+    keypad->setPeoplePickerFactory([&](QWidget* parent) { return new PeoplePicker(loads.loader(folder->path()), folder->path(), parent); });
+    QTest::mouseClick(ScreenHarness::button(keypad.get(), "contactsKey"), Qt::LeftButton);
+    PeoplePicker* picker = keypad->peoplePicker();
+    QVERIFY(picker);
+    auto* label = picker->findChild<QLabel*>(QStringLiteral("emptyLabel"));
+    QTRY_VERIFY(label->text().contains(QRegularExpression(QStringLiteral("Reading contacts… [1-9][0-9]* cards from [1-9]"))));
+    QVERIFY(!picker->isLoaded());
+    QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(200));
+    QVERIFY(loads.filesRead < 80);
+}
+
+// Opening the picker again at once: the new load waits until the cancelled one has stopped.
+void PickerTest::reopeningNeverRunsTwoLoads()
+{
+    const auto folder = slowFolder();
+    WatchedLoads loads;
+    keypad->setPeoplePickerFactory([&](QWidget* parent) { return new PeoplePicker(loads.loader(folder->path()), folder->path(), parent); });
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(ScreenHarness::button(keypad.get(), "contactsKey"), Qt::LeftButton);
+        QTRY_VERIFY(loads.running == 1);
+        QTest::mouseClick(keypad->peoplePicker()->findChild<QAbstractButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        QTRY_VERIFY(!keypad->peoplePicker());
+    }
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(2000));
+    QCOMPARE(loads.mostAtOnce.load(), 1);
+}
+
+// Open file… reads another phone's export off the main thread: the window keeps turning.
+void PickerTest::openFileReadsOffTheMainThread()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("export.vcf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(HostileVCards::manyCards(VCardReader::kMostCardsPerFile));
+    file.close();
+    PeoplePicker* picker = openPicker();
+    QVERIFY(picker && picker->isLoaded());
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(5);
+    picker->openFile(path);
+    QVERIFY(!picker->isLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(picker->isLoaded(), 20000);
+    QVERIFY2(ticks >= 5, qPrintable(QStringLiteral("the timer fired %1 times").arg(ticks)));
+    QCOMPARE(picker->findChild<QListView*>(QStringLiteral("peopleList"))->model()->rowCount(), VCardReader::kMostCardsPerFile);
 }

@@ -19,6 +19,9 @@ private slots:
     void noContactsSaysWhereItLooked();
     void pickingWhileASequencePlaysLeavesItPlaying();
     void tenThousandContactsLoadAndFilter();
+    void loadShowsProgressAndCancelStopsIt();
+    void reopeningNeverRunsTwoLoads();
+    void openFileReadsOffTheMainThread();
 
 private:
     PeoplePicker* openPicker();

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The real program under Xvfb with a large folder of contact files: the picker loads them off the
+# main thread, and the program, left while the picker still reads, exits within a second.
+# Usage: picker_test.sh path/to/sonaro
+set -u
+. "$(dirname "$0")/checks.sh"
+sonaro=${1:?path to sonaro}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
+export SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp"
+unset DBUS_SESSION_BUS_ADDRESS # no address books but the files
+
+# 400 files of 500 people each: several seconds of reading.
+folder="$work/data/kpeoplevcard"
+mkdir -p "$folder"
+for i in $(seq 500); do
+    printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Person %d\r\nTEL;TYPE=CELL:0170 %07d\r\nEND:VCARD\r\n' "$i" "$i"
+done >"$folder/people000.vcf"
+for i in $(seq 1 399); do cp "$folder/people000.vcf" "$folder/people$(printf %03d "$i").vcf"; done
+
+xvfb-run -a -s "-screen 0 600x1000x24" bash -s "$sonaro" "$work" <<'SESSION'
+sonaro=$1
+work=$2
+"$sonaro" 2>"$work/sonaro.log" &
+pid=$!
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Sonaro$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "the window never showed"; kill "$pid"; exit 1; }
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The Contacts key: left column, below the keypad.
+xdotool mousemove --window "$window" $((WIDTH / 6)) $((HEIGHT * 89 / 100)) click 1
+sleep 1
+start=$(date +%s%N)
+kill -TERM "$pid"
+wait "$pid"
+echo $? >"$work/status"
+echo $((($(date +%s%N) - start) / 1000000)) >"$work/exit_ms"
+SESSION
+
+check "the picker opened" 1 "$(grep -c '^DEBUG: openPeoplePicker$' "$work/sonaro.log")"
+exit_ms=$(cat "$work/exit_ms")
+check "left while reading: exits in ${exit_ms} ms, within a second" yes "$([ "$exit_ms" -lt 1000 ] && echo yes || echo no)"
+check "a clean exit" 0 "$(cat "$work/status")"
+check "nothing reported at exit" 0 "$(grep -c -E 'ERROR|runtime error' "$work/sonaro.log")"
+finish_checks
