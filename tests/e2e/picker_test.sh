@@ -12,13 +12,13 @@ export SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp"
 unset DBUS_SESSION_BUS_ADDRESS # no address books but the files
 
-# 400 files of 500 people each: several seconds of reading.
+# 1200 files of 1000 people each: several seconds of reading.
 folder="$work/data/kpeoplevcard"
 mkdir -p "$folder"
-for i in $(seq 500); do
+for i in $(seq 1000); do
     printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Person %d\r\nTEL;TYPE=CELL:0170 %07d\r\nEND:VCARD\r\n' "$i" "$i"
-done >"$folder/people000.vcf"
-for i in $(seq 1 399); do cp "$folder/people000.vcf" "$folder/people$(printf %03d "$i").vcf"; done
+done >"$folder/people0000.vcf"
+for i in $(seq 1 1199); do cp "$folder/people0000.vcf" "$folder/people$(printf %04d "$i").vcf"; done
 
 xvfb-run -a -s "-screen 0 600x1000x24" bash -s "$sonaro" "$work" <<'SESSION'
 sonaro=$1

@@ -39,8 +39,8 @@ std::unique_ptr<QTemporaryDir> slowFolder()
 {
     auto dir = std::make_unique<QTemporaryDir>();
     const QByteArray text = HostileVCards::manyCards(1000);
-    for (int i = 0; i < 80; ++i) {
-        QFile file(dir->filePath(QStringLiteral("people%1.vcf").arg(i, 2, 10, QLatin1Char('0'))));
+    for (int i = 0; i < 250; ++i) {
+        QFile file(dir->filePath(QStringLiteral("people%1.vcf").arg(i, 3, 10, QLatin1Char('0'))));
         if (file.open(QIODevice::WriteOnly))
             file.write(text);
     }
@@ -208,7 +208,7 @@ void PickerTest::loadShowsProgressAndCancelStopsIt()
     QVERIFY(!picker->isLoaded());
     QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
     QVERIFY(QThreadPool::globalInstance()->waitForDone(200));
-    QVERIFY(loads.filesRead < 80);
+    QVERIFY(loads.filesRead < 250);
 }
 
 // Opening the picker again at once: the new load waits until the cancelled one has stopped.
