@@ -6,13 +6,16 @@
 #include "HostileVCards.h"
 #include "Log.h"
 #include "VCardDirectory.h"
+#include "VCardReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +105,67 @@ void BM_ReadHostileVCards(benchmark::State& state)
     state.counters["cards"] = measured.cards;
 }
 
+// A thousand damaged variants of real cards: bytes changed, separators and folds poured in, lines
+// repeated, the text cut off. The slowest one is what counts.
+void BM_ReadMutatedVCards(benchmark::State& state)
+{
+    Log::setSink([](const std::string&) {});
+    const QByteArray seeds[] = {
+        HostileVCards::card("N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=B6rg;;;\r\nFN:J=C3=B6rg M=\r\n ller\r\n"
+                            "TEL;X-CUSTOM(CHARSET=UTF-8,ENCODING=QUOTED-PRINTABLE,=42=C3=BCro):+49 (30) 123-45\r\n"),
+        HostileVCards::groupedLabels(20),
+        HostileVCards::card("FN:Anna\r\nTEL;VALUE=uri;TYPE=\"voice,cell\":tel:+49-30-1234;ext=7\r\nADR:;;Street 1;Town;;12345;DE\r\n"),
+        HostileVCards::manyCards(50),
+    };
+    const QByteArray pours[] = {QByteArray(5000, ';'), QByteArray(5000, ','), QByteArray("\r\n x").repeated(20000),
+                                QByteArray(3, '\0'), QByteArray("=\r\n").repeated(5000), QByteArray("item1.").repeated(2000)};
+    std::mt19937 random(20261212);
+    double slowest = 0;
+    double total = 0;
+    int texts = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            QByteArray text = seeds[random() % 4];
+            for (int m = 0; m < 1 + static_cast<int>(random() % 8); ++m) {
+                const qsizetype at = static_cast<qsizetype>(random() % static_cast<unsigned>(text.size()));
+                switch (random() % 5) {
+                case 0:
+                    text[at] = static_cast<char>(random());
+                    break;
+                case 1:
+                    text.insert(at, pours[random() % 6]);
+                    break;
+                case 2: {
+                    const qsizetype end = text.indexOf('\n', at);
+                    const QByteArray line = text.mid(at, end < 0 ? 40 : end - at + 1);
+                    text.insert(at, line.repeated(1 + static_cast<int>(random() % 5000)));
+                    break;
+                }
+                case 3:
+                    text.truncate(at);
+                    break;
+                default:
+                    text = text.repeated(1 + static_cast<int>(random() % 20));
+                }
+                if (text.isEmpty())
+                    text = seeds[0];
+            }
+            const auto start = std::chrono::steady_clock::now();
+            VCardReadReport report;
+            benchmark::DoNotOptimize(VCardReader::readAll(text, report));
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            slowest = std::max(slowest, seconds);
+            total += seconds;
+            ++texts;
+        }
+    }
+    Log::setSink({});
+    state.counters["texts"] = texts;
+    state.counters["slowest_ms"] = slowest * 1000;
+    state.counters["mean_ms"] = total * 1000 / texts;
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadMutatedVCards)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadHostileVCards)->DenseRange(0, 6)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
