@@ -47,6 +47,19 @@ void SettingsScreenTest::viewShowsTheEnginesValues()
     QCOMPARE(labels(*settings), (QStringList{"22050 Hz", "0.3", "0.07 sec", "0.04 sec", "0.6 sec"}));
 }
 
+// A hand-edited file: a day-long step is limited as it loads, and a negative gain, which no slider
+// can show, is still what the label says.
+void SettingsScreenTest::storedValuesBeyondTheSlidersShowWhatTheEngineUses()
+{
+    harness().store().set("defaultsDtmfTonePause", 86400);
+    harness().store().set("defaultsGain", -0.2);
+    harness().engine().applicationDidBecomeActive();
+    settings->show();
+    QCOMPARE(harness().engine().dtmfTonePauseInterval(), 0.5f);
+    QCOMPARE(settings->slider(2)->value(), 0.5f);
+    QCOMPARE(labels(*settings), (QStringList{"22050 Hz", "-0.2", "0.50 sec", "0.04 sec", "0.6 sec"}));
+}
+
 void SettingsScreenTest::movedSliderReachesTheEngineAndItsLabel_data()
 {
     QTest::addColumn<int>("tag");

@@ -14,6 +14,7 @@ private slots:
     void init();
     void cleanup();
     void viewShowsTheEnginesValues();
+    void storedValuesBeyondTheSlidersShowWhatTheEngineUses();
     void movedSliderReachesTheEngineAndItsLabel_data();
     void movedSliderReachesTheEngineAndItsLabel();
     void sliderMovedByTheUser();
