@@ -17,19 +17,11 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp"
 mkdir -p "$work/config/Sonaro"
 printf '[General]\ndefaultsDtmfTonePause=0.5\n' >"$work/config/Sonaro/sonaro.conf"
 
-xvfb-run -a -s "-screen 0 600x1000x24" bash -s "$sonaro" "$work" <<'SESSION'
+xvfb-run -a -s "-screen 0 600x1000x24" bash -s "$sonaro" "$work" "$(dirname "$0")" <<'SESSION'
 sonaro=$1
 work=$2
-"$sonaro" 2>"$work/sonaro.log" &
-pid=$!
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Sonaro$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "the window never showed"; kill "$pid"; exit 1; }
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
+. "$3/window.sh"
+start_window "$sonaro" "$work/sonaro.log"
 key() { # column (0-2), height fraction in percent of the key's middle
     xdotool mousemove --window "$window" $((WIDTH * (2 * $1 + 1) / 6)) $((HEIGHT * $2 / 100))
 }

@@ -20,19 +20,11 @@ for i in $(seq 1000); do
 done >"$folder/people0000.vcf"
 for i in $(seq 1 1199); do cp "$folder/people0000.vcf" "$folder/people$(printf %04d "$i").vcf"; done
 
-xvfb-run -a -s "-screen 0 600x1000x24" bash -s "$sonaro" "$work" <<'SESSION'
+xvfb-run -a -s "-screen 0 600x1000x24" bash -s "$sonaro" "$work" "$(dirname "$0")" <<'SESSION'
 sonaro=$1
 work=$2
-"$sonaro" 2>"$work/sonaro.log" &
-pid=$!
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Sonaro$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "the window never showed"; kill "$pid"; exit 1; }
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
+. "$3/window.sh"
+start_window "$sonaro" "$work/sonaro.log"
 # The Contacts key: left column, below the keypad.
 xdotool mousemove --window "$window" $((WIDTH / 6)) $((HEIGHT * 89 / 100)) click 1
 sleep 1
