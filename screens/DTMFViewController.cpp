@@ -123,6 +123,8 @@ void DTMFViewController::keyPressEvent(QKeyEvent* event)
         callSelected();
     } else if (QAbstractButton* key = keyForText(keyCharacter(*event)); key && !heldByKeyboard_) {
         heldByKeyboard_ = key;
+        heldScanCode_ = event->nativeScanCode();
+        heldKeyCode_ = event->key();
         key->setDown(true);
         dtmfKeySelected(key);
     } else {
@@ -130,13 +132,36 @@ void DTMFViewController::keyPressEvent(QKeyEvent* event)
     }
 }
 
+// The physical key that was pressed, whatever its text is now: Shift+3 makes "#" when pressed and
+// "3" when let go after Shift. Without scan codes, the key code or the character must match.
+bool DTMFViewController::releasesKeyboardHold(const QKeyEvent& event) const
+{
+    if (event.isAutoRepeat() || !heldByKeyboard_)
+        return false;
+    if (heldScanCode_ != 0 && event.nativeScanCode() != 0)
+        return event.nativeScanCode() == heldScanCode_;
+    return event.key() == heldKeyCode_ || keyForText(keyCharacter(event)) == heldByKeyboard_;
+}
+
 void DTMFViewController::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->isAutoRepeat() || !heldByKeyboard_ || keyForText(keyCharacter(*event)) != heldByKeyboard_) {
+    if (!releasesKeyboardHold(*event)) {
         ViewController::keyReleaseEvent(event);
         return;
     }
     heldByKeyboard_->setDown(false);
     heldByKeyboard_ = nullptr;
     dtmfKeyReleased();
+}
+
+void DTMFViewController::releaseHeldKeys()
+{
+    bool held = heldByKeyboard_ != nullptr;
+    heldByKeyboard_ = nullptr;
+    for (QAbstractButton* key : keys_) {
+        held = held || key->isDown();
+        key->setDown(false);
+    }
+    if (held && appDelegate)
+        dtmfKeyReleased();
 }

@@ -40,16 +40,20 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void releaseHeldKeys() override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void dtmfKeyToNumbersLabel(const QString& key);
     QAbstractButton* keyForText(const QString& text) const;
+    bool releasesKeyboardHold(const QKeyEvent& event) const;
 
     Ui::DTMFViewController* ui;
     QList<QAbstractButton*> keys_;
     QAbstractButton* heldByKeyboard_ = nullptr;
+    quint32 heldScanCode_ = 0; // the physical key that holds it, where the platform tells
+    int heldKeyCode_ = 0;
     PickerFactory pickerFactory_;
     QPointer<PeoplePicker> picker_;
 };

@@ -24,6 +24,19 @@ void ViewController::viewDidLoad()
     appDelegate = SonaroApplication::sharedApplication()->delegate();
 }
 
+void ViewController::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    releaseHeldKeys();
+}
+
+void ViewController::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        releaseHeldKeys();
+}
+
 void ViewController::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

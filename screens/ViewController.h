@@ -25,7 +25,12 @@ protected:
     static QString keyCharacter(const QKeyEvent& event);
 
     virtual void viewDidLoad();
+    // A key held when the screen is hidden (another tab, the window gone) or the window loses
+    // the keyboard stops its tone, as its release would: no tone ever sounds on unheld.
+    virtual void releaseHeldKeys() {}
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
     // The engine, fetched from the shared application when the view loads; not owned.
     SonaroAppDelegate* appDelegate = nullptr;

@@ -114,6 +114,17 @@ void ZVEIViewController::rCallReleased(QAbstractButton*)
     appDelegate->stopZveiTonePlay();
 }
 
+void ZVEIViewController::releaseHeldKeys()
+{
+    for (QAbstractButton* tone : {ui->tone1750Key, ui->tone2135Key}) {
+        if (tone->isDown()) {
+            tone->setDown(false);
+            if (appDelegate)
+                rCallReleased(tone);
+        }
+    }
+}
+
 void ZVEIViewController::keyPressEvent(QKeyEvent* event)
 {
     if (event->isAutoRepeat()) {

@@ -34,6 +34,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void releaseHeldKeys() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -10,11 +10,38 @@
 #include <QLabel>
 #include <QTest>
 
+#include <vector>
+
 namespace {
 
 using Tones = std::vector<std::vector<int>>;
 
+// One thing a hand does on a keyboard, or to the window, with the X11 scan codes of a US layout.
+struct Step {
+    enum What { Press, Release, WindowLosesFocus, TabHidden, MousePress };
+    What what;
+    int key = 0;
+    quint32 scanCode = 0;
+    const char* text = "";
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+using Steps = std::vector<Step>;
+
+constexpr quint32 kShiftScan = 50;
+constexpr quint32 kAltGrScan = 108;
+constexpr quint32 kThreeScan = 12;
+constexpr quint32 kEightScan = 17;
+constexpr quint32 kFiveScan = 14;
+
+void sendKey(QWidget* target, QEvent::Type type, const Step& step)
+{
+    QKeyEvent event(type, step.key, step.modifiers, step.scanCode, 0, 0, QString::fromUtf8(step.text));
+    QApplication::sendEvent(target, &event);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Steps)
 
 void KeypadTest::init()
 {
@@ -180,4 +207,76 @@ void KeypadTest::hardwareKeyboardPressesTheKeys()
     QTest::keyClick(keypad.get(), Qt::Key_Backspace);
     QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("5*"));
     QCOMPARE(harness().output().playedTones(), (Tones{{770, 1336}, {941, 1209}, {941, 1477}}));
+}
+
+void KeypadTest::everyReleaseOrderLetsGo_data()
+{
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<QString>("typed");
+    const Step shiftDown{Step::Press, Qt::Key_Shift, kShiftScan};
+    const Step shiftUp{Step::Release, Qt::Key_Shift, kShiftScan};
+    // Shift+3 is "#" while Shift is down, and "3" once it is up.
+    const Step hashDown{Step::Press, Qt::Key_NumberSign, kThreeScan, "#", Qt::ShiftModifier};
+    QTest::newRow("Shift first") << Steps{shiftDown, hashDown, shiftUp, {Step::Release, Qt::Key_3, kThreeScan, "3"}}
+                                 << QStringLiteral("#");
+    QTest::newRow("key first") << Steps{shiftDown, hashDown, {Step::Release, Qt::Key_NumberSign, kThreeScan, "#", Qt::ShiftModifier}, shiftUp}
+                               << QStringLiteral("#");
+    // A layout where AltGr+8 is "*"; let go of AltGr first.
+    QTest::newRow("AltGr") << Steps{{Step::Press, Qt::Key_AltGr, kAltGrScan},
+                                    {Step::Press, Qt::Key_Asterisk, kEightScan, "*", Qt::GroupSwitchModifier},
+                                    {Step::Release, Qt::Key_AltGr, kAltGrScan},
+                                    {Step::Release, Qt::Key_8, kEightScan, "8"}}
+                           << QStringLiteral("*");
+    QTest::newRow("focus lost mid-hold") << Steps{{Step::Press, Qt::Key_5, kFiveScan, "5"}, {Step::WindowLosesFocus},
+                                                  {Step::Release, Qt::Key_5, kFiveScan, "5"}}
+                                         << QStringLiteral("5");
+    QTest::newRow("tab switched mid-hold") << Steps{{Step::Press, Qt::Key_5, kFiveScan, "5"}, {Step::TabHidden}}
+                                           << QStringLiteral("5");
+    QTest::newRow("mouse-held, tab switched") << Steps{{Step::MousePress, 4}, {Step::TabHidden}} << QStringLiteral("5");
+    QTest::newRow("no scan codes") << Steps{{Step::Press, Qt::Key_5, 0, "5"}, {Step::Release, Qt::Key_5, 0, "5"}}
+                                   << QStringLiteral("5");
+}
+
+// Whatever order the hand lets go in, nothing sounds on, no key stays down, and the next key sounds.
+void KeypadTest::everyReleaseOrderLetsGo()
+{
+    QFETCH(Steps, steps);
+    QFETCH(QString, typed);
+    for (const Step& step : steps) {
+        switch (step.what) {
+        case Step::Press:
+            sendKey(keypad.get(), QEvent::KeyPress, step);
+            break;
+        case Step::Release:
+            sendKey(keypad.get(), QEvent::KeyRelease, step);
+            break;
+        case Step::WindowLosesFocus: {
+            auto* other = new QWidget;
+            other->show();
+            other->activateWindow();
+            QTRY_VERIFY(!keypad->isActiveWindow());
+            delete other;
+            break;
+        }
+        case Step::TabHidden:
+            keypad->hide();
+            keypad->show();
+            break;
+        case Step::MousePress:
+            QTest::mousePress(keypad->keys()[step.key], Qt::LeftButton);
+            QVERIFY(harness().engine().isTonePlaying());
+            break;
+        }
+    }
+    QVERIFY(!harness().engine().isTonePlaying());
+    QCOMPARE(harness().output().soundingCount(), 0);
+    for (QAbstractButton* key : keypad->keys())
+        QVERIFY(!key->isDown());
+    QCOMPARE(keypad->numbersLabel()->text(), typed);
+    keypad->activateWindow();
+    QTest::keyPress(keypad.get(), Qt::Key_1);
+    QVERIFY(harness().engine().isTonePlaying());
+    QTest::keyRelease(keypad.get(), Qt::Key_1);
+    QVERIFY(!harness().engine().isTonePlaying());
+    QCOMPARE(keypad->numbersLabel()->text(), typed + QStringLiteral("1"));
 }

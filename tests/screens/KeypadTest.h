@@ -22,6 +22,8 @@ private slots:
     void callWhileAToneSoundsDoesNothing();
     void callPlaysTheDialString();
     void hardwareKeyboardPressesTheKeys();
+    void everyReleaseOrderLetsGo_data();
+    void everyReleaseOrderLetsGo();
 
 private:
     std::unique_ptr<DTMFViewController> keypad;

@@ -144,3 +144,26 @@ void ZveiPanelTest::hardwareKeyboardEntersDigits()
     QTest::keyClick(panel.get(), Qt::Key_Backspace);
     QCOMPARE(panel->numbersLabel()->text(), QStringLiteral("40000"));
 }
+
+// Another tab shown, or the window losing the keyboard, while a call tone is held: it stops.
+void ZveiPanelTest::heldToneCallStopsWhenThePanelGoes()
+{
+    for (const bool hide : {true, false}) {
+        QAbstractButton* tone = ScreenHarness::button(panel.get(), "tone2135Key");
+        ScreenHarness::press(tone);
+        QVERIFY(harness().engine().isTonePlaying());
+        if (hide) {
+            panel->hide();
+            panel->show();
+        } else {
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            QTRY_VERIFY(!panel->isActiveWindow());
+        }
+        QVERIFY(!harness().engine().isTonePlaying());
+        QCOMPARE(harness().output().soundingCount(), 0);
+        QVERIFY(!tone->isDown());
+        panel->activateWindow();
+    }
+}

@@ -19,6 +19,7 @@ private slots:
     void callIsRefusedWhileBusy();
     void toneCallsSoundWhileHeld();
     void toneCallsSwitchWhileTheOtherIsHeld();
+    void heldToneCallStopsWhenThePanelGoes();
     void hardwareKeyboardEntersDigits();
 
 private:
