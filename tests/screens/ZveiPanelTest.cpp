@@ -149,6 +149,8 @@ void ZveiPanelTest::hardwareKeyboardEntersDigits()
 void ZveiPanelTest::heldToneCallStopsWhenThePanelGoes()
 {
     for (const bool hide : {true, false}) {
+        panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel.get()));
         QAbstractButton* tone = ScreenHarness::button(panel.get(), "tone2135Key");
         ScreenHarness::press(tone);
         QVERIFY(harness().engine().isTonePlaying());
@@ -164,6 +166,5 @@ void ZveiPanelTest::heldToneCallStopsWhenThePanelGoes()
         QVERIFY(!harness().engine().isTonePlaying());
         QCOMPARE(harness().output().soundingCount(), 0);
         QVERIFY(!tone->isDown());
-        panel->activateWindow();
     }
 }
