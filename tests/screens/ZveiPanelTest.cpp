@@ -148,7 +148,7 @@ void ZveiPanelTest::hardwareKeyboardEntersDigits()
 // Another tab shown, or the window losing the keyboard, while a call tone is held: it stops.
 void ZveiPanelTest::heldToneCallStopsWhenThePanelGoes()
 {
-    for (const bool hide : {true, false}) {
+    for (const bool hide : {false, true}) {
         panel->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(panel.get()));
         QAbstractButton* tone = ScreenHarness::button(panel.get(), "tone2135Key");
@@ -163,7 +163,7 @@ void ZveiPanelTest::heldToneCallStopsWhenThePanelGoes()
             other.activateWindow();
             QTRY_VERIFY(!panel->isActiveWindow());
         }
-        QVERIFY(!harness().engine().isTonePlaying());
+        QVERIFY2(!harness().engine().isTonePlaying(), hide ? "hidden" : "window left");
         QCOMPARE(harness().output().soundingCount(), 0);
         QVERIFY(!tone->isDown());
     }
