@@ -2,7 +2,7 @@
 
 #include "ui_DTMFViewController.h"
 
-#include "DisplayFont.h"
+#include "SegmentDisplay.h"
 #include "DtmfTable.h"
 #include "Log.h"
 #include "PeoplePicker.h"
@@ -33,7 +33,7 @@ DTMFViewController::~DTMFViewController()
     delete ui;
 }
 
-QLabel* DTMFViewController::numbersLabel() const
+SegmentDisplay* DTMFViewController::numbersLabel() const
 {
     return ui->numbersLabel;
 }
@@ -41,7 +41,6 @@ QLabel* DTMFViewController::numbersLabel() const
 void DTMFViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    ui->numbersLabel->setFont(DisplayFont::font());
 }
 
 void DTMFViewController::dtmfKeySelected(QAbstractButton* sender)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PeoplePicker.h"
+#include "SegmentDisplay.h"
 #include "ViewController.h"
 
 #include <QList>
@@ -9,7 +10,7 @@
 #include <functional>
 
 class QAbstractButton;
-class QLabel;
+
 namespace Ui {
 class DTMFViewController;
 }
@@ -29,7 +30,7 @@ public:
     void callSelected();
     void openPeoplePicker();
 
-    QLabel* numbersLabel() const;
+    SegmentDisplay* numbersLabel() const;
     // The twelve telephone keys in tag order, "1" to "#".
     const QList<QAbstractButton*>& keys() const { return keys_; }
 

@@ -30,9 +30,8 @@ void Theme::apply(QApplication& application)
         QLabel#emptyLabel { color: #9fb0bd; }
         QLabel#numbersLabel {
             background: #0a1a10; color: #7cf59a; border: 2px solid #1f3b2a; border-radius: 12px;
-            padding: 10px 14px; min-height: 80px;
+            padding: 10px 14px;
         }
-        QLabel#cursorLabel { color: #7cf59a; font-size: 14pt; }
         QLabel#titleLabel { font-size: 30pt; font-weight: 700; }
         QLabel#descriptionLabel { font-size: 14pt; color: #9fb0bd; }
         QLabel { font-size: 14pt; }

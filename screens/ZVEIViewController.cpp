@@ -2,7 +2,7 @@
 
 #include "ui_ZVEIViewController.h"
 
-#include "DisplayFont.h"
+#include "SegmentDisplay.h"
 #include "Log.h"
 #include "SonaroAppDelegate.h"
 
@@ -39,7 +39,7 @@ ZVEIViewController::~ZVEIViewController()
     delete ui;
 }
 
-QLabel* ZVEIViewController::numbersLabel() const
+SegmentDisplay* ZVEIViewController::numbersLabel() const
 {
     return ui->numbersLabel;
 }
@@ -47,7 +47,6 @@ QLabel* ZVEIViewController::numbersLabel() const
 void ZVEIViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    ui->numbersLabel->setFont(DisplayFont::font());
     cursorPos_ = 0;
     showCursor();
 }
@@ -83,9 +82,7 @@ void ZVEIViewController::replaceAtCursor(const QString& digit)
 // A caret under the digit that the next key overwrites.
 void ZVEIViewController::showCursor()
 {
-    QString marks(kCodeLength, QChar(u'\u2002'));
-    marks[cursorPos_] = QChar(u'\u25B2');
-    ui->cursorLabel->setText(marks);
+    ui->numbersLabel->setCaret(cursorPos_);
 }
 
 void ZVEIViewController::callSelected(QAbstractButton* sender)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "SegmentDisplay.h"
 #include "ViewController.h"
 
 #include <QList>
 
 class QAbstractButton;
-class QLabel;
+
 namespace Ui {
 class ZVEIViewController;
 }
@@ -27,7 +28,7 @@ public:
     void rCallSelected(QAbstractButton* sender);
     void rCallReleased(QAbstractButton* sender);
 
-    QLabel* numbersLabel() const;
+    SegmentDisplay* numbersLabel() const;
     int cursorPos() const { return cursorPos_; }
     // The ten digit keys in tag order, "1" to "9", then "0".
     const QList<QAbstractButton*>& digitKeys() const { return digitKeys_; }

@@ -280,3 +280,39 @@ void KeypadTest::everyReleaseOrderLetsGo()
     QVERIFY(!harness().engine().isTonePlaying());
     QCOMPARE(keypad->numbersLabel()->text(), typed + QStringLiteral("1"));
 }
+
+void KeypadTest::displayShrinksThenShowsTheEnd_data()
+{
+    QTest::addColumn<QString>("dialled");
+    QTest::addColumn<bool>("fullSize");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("short") << QStringLiteral("*3100#") << true << true;
+    QTest::newRow("international") << QStringLiteral("0049301234567") << false << true;
+    QTest::newRow("with an extension") << QStringLiteral("004930123456789,,12#") << false << false;
+    QTest::newRow("very long") << QString(QStringLiteral("0123456789")).repeated(8) << false << false;
+}
+
+// The display keeps the dial string whatever its length; it draws it smaller, then its end after
+// a leading ellipsis, and every cell it draws lies inside it.
+void KeypadTest::displayShrinksThenShowsTheEnd()
+{
+    QFETCH(QString, dialled);
+    QFETCH(bool, fullSize);
+    QFETCH(bool, whole);
+    keypad->resize(420, 780);
+    SegmentDisplay* display = keypad->numbersLabel();
+    display->setText(dialled);
+    QCOMPARE(display->text(), dialled);
+    QCOMPARE(display->shownPointSize() == SegmentDisplay::kLargest, fullSize);
+    QVERIFY(display->shownPointSize() >= SegmentDisplay::kSmallest);
+    const QString shown = display->shownText();
+    if (whole) {
+        QCOMPARE(shown, dialled);
+    } else {
+        QVERIFY(shown.startsWith(QChar(0x2026)));
+        QVERIFY(dialled.endsWith(shown.mid(1)));
+        QVERIFY(shown.size() > 10);
+    }
+    for (int i = 0; i < shown.size(); ++i)
+        QVERIFY2(QRectF(display->contentsRect()).contains(display->cellRect(i)), qPrintable(QStringLiteral("cell %1").arg(i)));
+}

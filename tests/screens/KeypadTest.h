@@ -23,6 +23,8 @@ private slots:
     void callPlaysTheDialString();
     void hardwareKeyboardPressesTheKeys();
     void everyReleaseOrderLetsGo_data();
+    void displayShrinksThenShowsTheEnd_data();
+    void displayShrinksThenShowsTheEnd();
     void everyReleaseOrderLetsGo();
 
 private:

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 using Tones = std::vector<std::vector<int>>;
@@ -166,5 +168,28 @@ void ZveiPanelTest::heldToneCallStopsWhenThePanelGoes()
         QVERIFY2(!harness().engine().isTonePlaying(), hide ? "hidden" : "window left");
         QCOMPARE(harness().output().soundingCount(), 0);
         QVERIFY(!tone->isDown());
+    }
+}
+
+// At every position and width, the caret is centred under the cell of the digit the next key
+// overwrites, below its glyph, and the five cells are as wide as each other.
+void ZveiPanelTest::caretSitsUnderTheDigitTheNextKeyOverwrites()
+{
+    for (const int width : {420, 300}) {
+        panel->resize(width, 780);
+        QTest::qWait(1);
+        SegmentDisplay* display = panel->numbersLabel();
+        for (int position = 0; position < ZVEIViewController::kCodeLength; ++position) {
+            QCOMPARE(display->caret(), panel->cursorPos());
+            const QRectF cell = display->cellRect(position);
+            const QRectF caret = display->caretRect();
+            QVERIFY2(std::abs(caret.center().x() - cell.center().x()) < 0.5, qPrintable(QStringLiteral("position %1").arg(position)));
+            QVERIFY(caret.top() >= cell.bottom());
+            QVERIFY(QRectF(display->contentsRect()).contains(cell));
+            QVERIFY(QRectF(display->contentsRect()).contains(caret));
+            QCOMPARE(cell.width(), display->cellRect(0).width());
+            QTest::mouseClick(panel->digitKeys()[4], Qt::LeftButton);
+        }
+        QCOMPARE(panel->cursorPos(), 0);
     }
 }

@@ -20,6 +20,7 @@ private slots:
     void toneCallsSoundWhileHeld();
     void toneCallsSwitchWhileTheOtherIsHeld();
     void heldToneCallStopsWhenThePanelGoes();
+    void caretSitsUnderTheDigitTheNextKeyOverwrites();
     void hardwareKeyboardEntersDigits();
 
 private:

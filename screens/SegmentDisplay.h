@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QLabel>
+
+// The green segment display above the keypads. Its text stays what the screen set; it is drawn
+// one character to a cell of equal width, each glyph centred in its cell (a segment "1" leaves no
+// gap before it), with "#", which no segment face has, drawn in segments of its own.
+//
+// A text wider than the display is drawn smaller, down to a readable size, and beyond that its
+// end is shown after a leading "…": never a cut glyph. An optional caret marks one cell.
+class SegmentDisplay : public QLabel {
+    Q_OBJECT
+
+public:
+    static constexpr qreal kLargest = 48.0;
+    static constexpr qreal kSmallest = 20.0;
+
+    explicit SegmentDisplay(QWidget* parent = nullptr);
+
+    // The cell the caret sits under, or -1 for none.
+    void setCaret(int cell);
+    int caret() const { return caret_; }
+
+    // What is drawn: the text, or its end after "…" where it does not fit.
+    QString shownText() const;
+    qreal shownPointSize() const;
+    // In widget coordinates, from the same layout that paints them.
+    QRectF cellRect(int cell) const;
+    QRectF caretRect() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Layout {
+        QString shown;
+        qreal pointSize = kLargest;
+        qreal cellWidth = 0;
+        QRectF cells; // all cells together
+        qreal glyphTop = 0;
+        qreal glyphHeight = 0;
+    };
+
+    QFont fontAt(qreal pointSize) const;
+    QRectF area() const;
+    qreal glyphHeight(qreal pointSize) const;
+    qreal caretHeight() const;
+    const Layout& layout() const;
+    void paintHash(QPainter& painter, const QRectF& cell) const;
+
+    int caret_ = -1;
+    mutable Layout layout_;
+    mutable QString laidOutFor_;
+    mutable QSizeF laidOutIn_;
+};
