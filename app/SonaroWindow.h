@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QTabWidget;
 namespace Ui {
 class SonaroWindow;
@@ -21,5 +23,5 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    Ui::SonaroWindow* ui;
+    std::unique_ptr<Ui::SonaroWindow> ui;
 };

@@ -25,5 +25,9 @@ for file in bin/sonaro bin/sonaro-cli share/applications/org.sonaro.Sonaro.deskt
     share/icons/hicolor/scalable/apps/org.sonaro.Sonaro.svg share/metainfo/org.sonaro.Sonaro.metainfo.xml; do
     check "installs $file" test -s "$prefix/usr/$file"
 done
+# Without any display, as a shell user asks.
+check "sonaro --version" bash -c "env -u DISPLAY -u WAYLAND_DISPLAY '$build_dir/app/sonaro' --version | grep -qx 'sonaro [0-9.]*'"
+check "sonaro --help" bash -c "env -u DISPLAY -u WAYLAND_DISPLAY '$build_dir/app/sonaro' --help | grep -q -- '--version'"
+check "a usage error is one line and status 2" bash -c "XDG_RUNTIME_DIR='$prefix' QT_QPA_PLATFORM=offscreen '$build_dir/app/sonaro' --bogus 2>'$prefix/usage.log'; [ \$? -eq 2 ] && [ \$(wc -l <'$prefix/usage.log') -eq 1 ]"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

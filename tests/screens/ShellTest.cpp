@@ -142,3 +142,16 @@ void ShellTest::displayFontShowsEveryKey()
         QVERIFY2(drawn, qPrintable(QStringLiteral("no display family draws %1").arg(character)));
     }
 }
+
+// The desktop's habits; the application quits when its only window closes.
+void ShellTest::controlQAndControlWCloseTheWindow()
+{
+    for (const Qt::Key key : {Qt::Key_Q, Qt::Key_W}) {
+        SonaroWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, key, Qt::ControlModifier);
+        QVERIFY2(!window.isVisible(), key == Qt::Key_Q ? "Ctrl+Q" : "Ctrl+W");
+    }
+    QVERIFY(QApplication::quitOnLastWindowClosed());
+}

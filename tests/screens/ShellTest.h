@@ -15,4 +15,5 @@ private slots:
     void versionAlert();
     void switchingTabsKeepsTheSequencePlaying();
     void displayFontShowsEveryKey();
+    void controlQAndControlWCloseTheWindow();
 };
