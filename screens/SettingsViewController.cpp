@@ -8,7 +8,11 @@
 #include "StoredSettings.h"
 #include "UserDefaults.h"
 
+#include <QStyle>
+
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -55,6 +59,15 @@ SettingsViewController::SettingsViewController(QWidget* parent)
     }
     connect(ui->resetButton, &QAbstractButton::clicked, this, &SettingsViewController::resetToDefaults);
     connect(ui->saveButton, &QAbstractButton::clicked, this, &SettingsViewController::saveSettings);
+    // The word on a save stays a few seconds.
+    saveStatusTimer_.setSingleShot(true);
+    saveStatusTimer_.setInterval(4000);
+    connect(&saveStatusTimer_, &QTimer::timeout, ui->saveStatusLabel, &QLabel::clear);
+}
+
+QLabel* SettingsViewController::saveStatusLabel() const
+{
+    return ui->saveStatusLabel;
 }
 
 SettingsViewController::~SettingsViewController()
@@ -76,12 +89,20 @@ void SettingsViewController::viewDidLoad()
         label(tag)->setText(formatted(tag, values[tag]));
 }
 
-// printf's own rounding, as the platform formats: 0.25 shows as "0.2".
+// printf's own rounding, as the platform formats: 0.25 shows as "0.2". The sample rate also says
+// what it does: every tone is played at 44100 Hz, so at any other rate it sounds off pitch by the
+// ratio 44100 : rate, and DTMF may stop decoding.
 QString SettingsViewController::formatted(int tag, float value)
 {
     char text[64];
     std::snprintf(text, sizeof text, kRowSpecs[tag].format, static_cast<double>(value));
-    return QString::fromLatin1(text);
+    QString shown = QString::fromLatin1(text);
+    const int32_t rate = wholeHertz(value);
+    if (tag == 0 && rate > 0 && rate != StoredSettings::samplerate.defaultValue) {
+        const long percent = std::lround((44100.0 / rate - 1.0) * 100.0);
+        shown += tr(" · tones %1%2 %").arg(percent < 0 ? QStringLiteral("\u2212") : QStringLiteral("+")).arg(std::labs(percent));
+    }
+    return shown;
 }
 
 void SettingsViewController::showValue(int tag)
@@ -131,12 +152,17 @@ void SettingsViewController::resetToDefaults()
         applyToEngine(tag, slider(tag)->value());
 }
 
-// All five together or none: a crash never leaves half a save.
+// All five together or none: a crash never leaves half a save. The screen says which it was.
 void SettingsViewController::saveSettings()
 {
     UserDefaults* store = appDelegate->defaults();
     store->setIntegerForKey(wholeHertz(slider(0)->value()), kRowSpecs[0].key);
     for (int tag = 1; tag < kRows; ++tag)
         store->setFloatForKey(slider(tag)->value(), kRowSpecs[tag].key);
-    store->synchronize();
+    const bool saved = store->synchronize();
+    ui->saveStatusLabel->setText(saved ? tr("Saved.") : tr("Could not save the settings; the ones saved before stay."));
+    ui->saveStatusLabel->setProperty("failed", !saved);
+    ui->saveStatusLabel->style()->unpolish(ui->saveStatusLabel);
+    ui->saveStatusLabel->style()->polish(ui->saveStatusLabel);
+    saveStatusTimer_.start();
 }

@@ -2,6 +2,8 @@
 
 #include "ViewController.h"
 
+#include <QTimer>
+
 #include <array>
 
 class FloatSlider;
@@ -28,6 +30,7 @@ public:
     // By tag: sample rate, gain, DTMF step, ZVEI step, ZVEI repeat pause.
     FloatSlider* slider(int tag) const { return rows_[static_cast<size_t>(tag)].slider; }
     QLabel* label(int tag) const { return rows_[static_cast<size_t>(tag)].label; }
+    QLabel* saveStatusLabel() const;
 
 protected:
     void viewDidLoad() override;
@@ -44,4 +47,5 @@ private:
 
     Ui::SettingsViewController* ui;
     std::array<Row, kRows> rows_;
+    QTimer saveStatusTimer_;
 };

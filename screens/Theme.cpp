@@ -32,6 +32,8 @@ void Theme::apply(QApplication& application)
             background: #0a1a10; color: #7cf59a; border: 2px solid #1f3b2a; border-radius: 12px;
             padding: 10px 14px;
         }
+        QLabel#saveStatusLabel { color: #7cf59a; }
+        QLabel#saveStatusLabel[failed="true"] { color: #ff8a7a; }
         QLabel#titleLabel { font-size: 30pt; font-weight: 700; }
         QLabel#descriptionLabel { font-size: 14pt; color: #9fb0bd; }
         QLabel { font-size: 14pt; }

@@ -9,6 +9,11 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
+#include <QDir>
+#include <QFile>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -44,7 +49,7 @@ void SettingsScreenTest::viewShowsTheEnginesValues()
     QVERIFY(settings->isViewLoaded());
     QCOMPARE(settings->slider(0)->value(), 22050.0f);
     QCOMPARE(settings->slider(1)->value(), 0.3f);
-    QCOMPARE(labels(*settings), (QStringList{"22050 Hz", "0.3", "0.07 sec", "0.04 sec", "0.6 sec"}));
+    QCOMPARE(labels(*settings), (QStringList{"22050 Hz · tones +100 %", "0.3", "0.07 sec", "0.04 sec", "0.6 sec"}));
 }
 
 // A hand-edited file: a day-long step is limited as it loads, and a negative gain, which no slider
@@ -57,7 +62,7 @@ void SettingsScreenTest::storedValuesBeyondTheSlidersShowWhatTheEngineUses()
     settings->show();
     QCOMPARE(harness().engine().dtmfTonePauseInterval(), 0.5f);
     QCOMPARE(settings->slider(2)->value(), 0.5f);
-    QCOMPARE(labels(*settings), (QStringList{"22050 Hz", "-0.2", "0.50 sec", "0.04 sec", "0.6 sec"}));
+    QCOMPARE(labels(*settings), (QStringList{"22050 Hz · tones +100 %", "-0.2", "0.50 sec", "0.04 sec", "0.6 sec"}));
 }
 
 void SettingsScreenTest::movedSliderReachesTheEngineAndItsLabel_data()
@@ -68,7 +73,7 @@ void SettingsScreenTest::movedSliderReachesTheEngineAndItsLabel_data()
     QTest::addColumn<double>("engine");
     // The label rounds; the engine takes the rate truncated.
     QTest::newRow("rate rounds up in the label only") << 0 << 44100.6f << "44101 Hz" << 44100.0;
-    QTest::newRow("rate below the half") << 0 << 48000.4f << "48000 Hz" << 48000.0;
+    QTest::newRow("rate below the half") << 0 << 48000.4f << "48000 Hz · tones −8 %" << 48000.0;
     QTest::newRow("gain") << 1 << 0.25f << "0.2" << 0.25;
     QTest::newRow("dtmf step") << 2 << 0.125f << "0.12 sec" << 0.125;
     QTest::newRow("zvei step") << 3 << 0.07f << "0.07 sec" << double(0.07f);
@@ -102,7 +107,7 @@ void SettingsScreenTest::sliderMovedByTheUser()
     settings->slider(0)->setFocus();
     QTest::keyClick(settings->slider(0), Qt::Key_End);
     QCOMPARE(harness().engine().samplerate(), 96000);
-    QCOMPARE(settings->label(0)->text(), QStringLiteral("96000 Hz"));
+    QCOMPARE(settings->label(0)->text(), QStringLiteral("96000 Hz · tones −54 %"));
     QTest::keyClick(settings->slider(2), Qt::Key_Home);
     QCOMPARE(harness().engine().dtmfTonePauseInterval(), 0.01f);
     QCOMPARE(settings->label(2)->text(), QStringLiteral("0.01 sec"));
@@ -155,6 +160,38 @@ void SettingsScreenTest::saveStoresAndTheNextActivationReloads()
     harness().engine().applicationDidBecomeActive();
     QCOMPARE(harness().engine().samplerate(), 48000);
     QCOMPARE(harness().engine().zveiRepeatPauseInterval(), 1.5f);
+    QCOMPARE(settings->saveStatusLabel()->text(), QStringLiteral("Saved."));
+    harness().engine().setDefaults(&harness().store());
+}
+
+// A disk that takes no more (here a file-size limit of 16 bytes, which binds root as well): the
+// screen says the save failed, and the file saved before is left as it was.
+void SettingsScreenTest::failedSaveSaysSoAndKeepsTheOldFile()
+{
+    const QString path = dir.filePath(QStringLiteral("full/sonaro.conf"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("full"))));
+    {
+        QSettingsUserDefaults before(path);
+        before.setFloatForKey(0.25f, "defaultsGain");
+        QVERIFY(before.synchronize());
+    }
+    QSettingsUserDefaults file(path);
+    harness().engine().setDefaults(&file);
+    settings->show();
+    settings->slider(1)->setValue(0.9f);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    rlimit tiny = unlimited;
+    tiny.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    QTest::mouseClick(settings->findChild<QAbstractButton*>("saveButton"), Qt::LeftButton);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    QVERIFY(settings->saveStatusLabel()->text().startsWith(QStringLiteral("Could not save")));
+    QFile stored(path); // read from the disk, past this process's own settings cache
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    const QByteArray text = stored.readAll();
+    QVERIFY2(text.contains("defaultsGain=0.25\n") && !text.contains("0.9"), text.constData());
     harness().engine().setDefaults(&harness().store());
 }
 

@@ -21,6 +21,7 @@ private slots:
     void sliderWithAnUnknownTagOnlyLogs();
     void resetBringsBackTheDefaultsWithoutSaving();
     void saveStoresAndTheNextActivationReloads();
+    void failedSaveSaysSoAndKeepsTheOldFile();
     void unsavedChangeIsUndoneByTheNextActivation();
 
 private:
