@@ -13,6 +13,9 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QTabWidget>
 #include <QTest>
 
@@ -60,8 +63,19 @@ int main(int argc, char** argv)
                 panel->numberPress(panel->digitKeys()[tag]);
         }
         QTest::qWait(50);
+        QPixmap shot = window.grab();
+        // The information screen with its alert open, painted where it shows over the window.
+        if (QWidget* info = tabs->currentWidget(); index == tabs->count() - 1) {
+            QTest::mouseClick(info->findChild<QAbstractButton*>(QStringLiteral("versionButton")), Qt::LeftButton);
+            QTest::qWait(50);
+            if (auto* alert = info->findChild<QMessageBox*>()) {
+                QPainter painter(&shot);
+                painter.drawPixmap(alert->geometry().topLeft() - window.geometry().topLeft(), alert->grab());
+                alert->close();
+            }
+        }
         const QString file = out.filePath(QStringLiteral("%1.png").arg(QString::fromLatin1(names[index])));
-        if (!window.grab().save(file)) {
+        if (!shot.save(file)) {
             std::fprintf(stderr, "sonaro-screenshots: cannot write %s\n", qPrintable(file));
             return 1;
         }

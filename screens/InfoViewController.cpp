@@ -4,6 +4,8 @@
 
 #include "BundleInfo.h"
 
+#include <QAbstractButton>
+#include <QIcon>
 #include <QMessageBox>
 
 InfoViewController::InfoViewController(QWidget* parent)
@@ -26,5 +28,15 @@ void InfoViewController::versionInfoClick()
                                   QMessageBox::Ok, this);
     // The alert lives until it is dismissed; each touch makes a new one.
     alert->setAttribute(Qt::WA_DeleteOnClose);
+    // Readable with or without a window manager: room for its text, a plain OK, and centred
+    // over the window rather than wherever the display puts a new window.
+    alert->setStyleSheet(QStringLiteral("QMessageBox { background: #1b2229; border: 2px solid #3e7aa1; border-radius: 12px; }"
+                                        "QLabel { min-width: 14em; padding: 12px; background: transparent; }"
+                                        "QPushButton { font-size: 17pt; min-width: 5em; }"));
+    if (QAbstractButton* ok = alert->button(QMessageBox::Ok))
+        ok->setIcon(QIcon());
     alert->open();
+    alert->adjustSize();
+    const QRect over = window()->frameGeometry();
+    alert->move(over.center() - QPoint(alert->width() / 2, alert->height() / 2));
 }

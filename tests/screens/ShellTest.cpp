@@ -89,7 +89,9 @@ void ShellTest::shownScreenTakesTheKeyboard()
 void ShellTest::versionAlert()
 {
     InfoViewController info;
+    info.resize(420, 780);
     info.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&info));
     QTest::mouseClick(info.findChild<QAbstractButton*>("versionButton"), Qt::LeftButton);
     auto* alert = info.findChild<QMessageBox*>();
     QVERIFY(alert);
@@ -98,6 +100,11 @@ void ShellTest::versionAlert()
     QCOMPARE(alert->text(), QStringLiteral("Version " SONARO_VERSION));
     QCOMPARE(alert->buttons().size(), 1);
     QCOMPARE(alert->buttons().first()->text(), QStringLiteral("OK"));
+    // Laid out to be read: wide enough for its text, a plain OK, centred over the window.
+    QVERIFY(alert->width() >= alert->fontMetrics().horizontalAdvance(alert->text()) + 48);
+    QVERIFY(alert->buttons().first()->icon().isNull());
+    const QPoint offset = alert->geometry().center() - info.window()->frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
     QTRY_VERIFY(!info.findChild<QMessageBox*>());
 }
