@@ -277,6 +277,17 @@ void SonaroAppDelegate::waitForSequences()
     workers_->ended.wait(guard, [this] { return workers_->running == 0; });
 }
 
+bool SonaroAppDelegate::soundingStep(SequenceProgress::Sounding& sounding) const
+{
+    return progress_.soundingAt(AudioOutput::shared().clock().frame(), sounding);
+}
+
+bool SonaroAppDelegate::isSequencePlaying() const
+{
+    std::lock_guard guard(workers_->lock);
+    return workers_->running > 0;
+}
+
 void SonaroAppDelegate::shutdown()
 {
     quitting_.store(true);
@@ -315,7 +326,7 @@ void SonaroAppDelegate::playSteps(SequenceTimeline& timeline, std::u16string (So
             stopTone(timeline.cursor());
         const char16_t key = current[i];
         logKey(key);
-        sound(key, SoundClock::framesFor((this->*step)()));
+        sound(static_cast<int>(i), key, SoundClock::framesFor((this->*step)()));
         setIsTonePlaying(true);
         stepped = true;
         timeline.waitForNextStep();
@@ -334,7 +345,7 @@ void SonaroAppDelegate::startDtmfTonePlayWithCallThread()
     int64_t lastToneEnd = std::numeric_limits<int64_t>::min() / 2;
     const int64_t silence = SoundClock::framesFor(kDtmfSilence);
     playSteps(timeline, &SonaroAppDelegate::dtmfToneKeys, &SonaroAppDelegate::dtmfTonePauseInterval,
-              [&](char16_t key, int64_t length) {
+              [&](int index, char16_t key, int64_t length) {
                   const DtmfKey* row = DtmfTable::find(key);
                   if (!row) {
                       timeline.skip(length);
@@ -344,6 +355,7 @@ void SonaroAppDelegate::startDtmfTonePlayWithCallThread()
                   const int64_t start = startTone(makeTone(row->lowFrequency, row->highFrequency, true), at, length);
                   timeline.sounded(start == AudioPlayer::kNow ? at : start, length);
                   lastToneEnd = timeline.cursor();
+                  progress_.noteTone(SequenceProgress::Kind::Dtmf, index, key, lastToneEnd - length, lastToneEnd);
               });
 }
 
@@ -353,7 +365,7 @@ void SonaroAppDelegate::playZveiPass(SequenceTimeline& timeline)
 {
     setLastZveiString(u"");
     playSteps(timeline, &SonaroAppDelegate::zveiToneKeys, &SonaroAppDelegate::zveiTonePauseInterval,
-              [&](char16_t key, int64_t length) {
+              [&](int index, char16_t key, int64_t length) {
                   const std::u16string text(1, key);
                   const bool repeat = text == lastZveiString();
                   const std::optional<int32_t> frequency = repeat ? ZveiTable::kRepeatFrequency : ZveiTable::frequencyOf(key);
@@ -361,6 +373,7 @@ void SonaroAppDelegate::playZveiPass(SequenceTimeline& timeline)
                       const int64_t at = timeline.cursor();
                       const int64_t start = startTone(makeTone(*frequency, *frequency, false), at, length);
                       timeline.sounded(start == AudioPlayer::kNow ? at : start, length);
+                      progress_.noteTone(SequenceProgress::Kind::Zvei, index, key, timeline.cursor() - length, timeline.cursor());
                   } else {
                       timeline.skip(length);
                   }

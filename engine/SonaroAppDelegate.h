@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SequenceProgress.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -88,6 +90,12 @@ public:
     // Blocks until every sequence worker has ended: the busy flag alone does not tell,
     // since it is clear during the pauses of a code played twice.
     void waitForSequences();
+    // Which character of a sequence sounds now, on the sound's clock, for the screens to show.
+    // False between tones and when no sequence plays.
+    bool soundingStep(SequenceProgress::Sounding& sounding) const;
+    // True while a sequence worker runs (the busy flag is clear during a code's pauses).
+    bool isSequencePlaying() const;
+
     // For leaving the program: every sequence ends at its current step, what sounds fades out,
     // and this returns once the workers have ended. No sequence plays afterwards.
     void shutdown();
@@ -135,6 +143,7 @@ private:
     std::mutex engineLock_;
     std::unique_ptr<AVBufferPlayer> player;
     std::atomic<bool> quitting_{false};
+    SequenceProgress progress_;
 
     std::shared_ptr<Workers> workers_ = std::make_shared<Workers>();
 };

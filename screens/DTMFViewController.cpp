@@ -47,6 +47,7 @@ void DTMFViewController::dtmfKeySelected(QAbstractButton* sender)
 {
     if (appDelegate->isTonePlaying()) {
         Log::line("DEBUG: we're already playing!");
+        ui->numbersLabel->flashRefusal();
         return;
     }
     const int tag = sender->property("tag").toInt();
@@ -56,6 +57,7 @@ void DTMFViewController::dtmfKeySelected(QAbstractButton* sender)
     const DtmfKey& key = DtmfTable::keys[static_cast<size_t>(tag)];
     appDelegate->startDtmfTonePlayWithFreq1AndFre2q(key.lowFrequency, key.highFrequency);
     dtmfKeyToNumbersLabel(QString(QChar(key.character)));
+    followSound();
 }
 
 void DTMFViewController::dtmfKeyReleased()
@@ -77,11 +79,29 @@ void DTMFViewController::backspaceSelected()
 
 void DTMFViewController::callSelected()
 {
-    if (appDelegate->isTonePlaying())
+    if (appDelegate->isTonePlaying()) {
+        ui->numbersLabel->flashRefusal();
         return;
+    }
     appDelegate->setDtmfToneKeys(ui->numbersLabel->text().toStdU16String());
     appDelegate->setIsTonePlaying(true);
     appDelegate->startDtmfTonePlayWithCall();
+    followSound();
+}
+
+// The key whose tone a call sounds lights up, and the display marks its character, in step with
+// what is heard; while anything sounds the other keys look unavailable.
+void DTMFViewController::showSound()
+{
+    SequenceProgress::Sounding sounding{};
+    const bool calling = appDelegate->soundingStep(sounding) && sounding.kind == SequenceProgress::Kind::Dtmf;
+    const bool busy = appDelegate->isTonePlaying() || appDelegate->isSequencePlaying();
+    QAbstractButton* lit = calling ? keyForText(QString(QChar(sounding.key))) : nullptr;
+    ui->numbersLabel->setMarked(calling ? sounding.index : -1);
+    for (QAbstractButton* key : keys_) {
+        setLook(key, "sounding", key == lit);
+        setLook(key, "dimmed", busy && key != lit && !key->isDown());
+    }
 }
 
 // Over the keypad; nothing stops meanwhile. A picked number replaces the dial string.

@@ -42,6 +42,7 @@ public:
 protected:
     void viewDidLoad() override;
     void releaseHeldKeys() override;
+    void showSound() override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,28 @@ void SegmentDisplay::setCaret(int cell)
         updateGeometry();
     }
     update();
+}
+
+void SegmentDisplay::setMarked(int index)
+{
+    if (marked_ == index)
+        return;
+    marked_ = index;
+    update();
+}
+
+void SegmentDisplay::flashRefusal()
+{
+    setProperty("refused", true);
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
+    QTimer::singleShot(400, this, [this] {
+        setProperty("refused", false);
+        style()->unpolish(this);
+        style()->polish(this);
+        update();
+    });
 }
 
 QFont SegmentDisplay::fontAt(qreal pointSize) const
@@ -154,7 +177,7 @@ void SegmentDisplay::changeEvent(QEvent* event)
 }
 
 // A hash in the display's own style: two slanted uprights and two bars, as segments are drawn.
-void SegmentDisplay::paintHash(QPainter& painter, const QRectF& cell) const
+void SegmentDisplay::paintHash(QPainter& painter, const QRectF& cell, const QColor& ink) const
 {
     const qreal height = cell.height();
     const qreal stroke = height * 0.11;
@@ -162,7 +185,6 @@ void SegmentDisplay::paintHash(QPainter& painter, const QRectF& cell) const
     const qreal inset = cell.width() * 0.18;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = palette().color(foregroundRole());
     const auto bar = [&painter, &ink, stroke](QPointF from, QPointF to) {
         QLineF normal = QLineF(from, to).normalVector();
         normal.setLength(stroke / 2);
@@ -189,12 +211,17 @@ void SegmentDisplay::paintEvent(QPaintEvent*)
     const QFont sized = fontAt(laid.pointSize);
     const QFontMetricsF metrics(sized);
     painter.setFont(sized);
-    painter.setPen(palette().color(foregroundRole()));
+    const QColor ink = palette().color(foregroundRole());
+    // The shown text is the end of the full one when it is cut: cell i is character first + i.
+    const int first = static_cast<int>(text().size() - laid.shown.size());
     for (int i = 0; i < laid.shown.size(); ++i) {
         const QRectF cell = cellRect(i);
         const QChar character = laid.shown[i];
+        const int index = first + i;
+        painter.setOpacity(marked_ >= 0 && index < marked_ ? 0.45 : 1.0);
+        painter.setPen(index == marked_ ? QColor(Qt::white) : ink);
         if (character == QLatin1Char('#')) {
-            paintHash(painter, cell);
+            paintHash(painter, cell, index == marked_ ? QColor(Qt::white) : ink);
             continue;
         }
         // Centred on its own ink, so that a narrow glyph sits in the middle of its cell.
@@ -202,6 +229,7 @@ void SegmentDisplay::paintEvent(QPaintEvent*)
         painter.drawText(QPointF(cell.center().x() - ink.center().x(), cell.center().y() - ink.center().y()),
                          QString(character));
     }
+    painter.setOpacity(1.0);
     if (caret_ >= 0) {
         const QRectF mark = caretRect();
         QPainterPath triangle;

@@ -20,6 +20,12 @@ public:
     // The cell the caret sits under, or -1 for none.
     void setCaret(int cell);
     int caret() const { return caret_; }
+    // The character being sent, by its index in the text: it is drawn bright, those before it
+    // dim. -1 for none.
+    void setMarked(int index);
+    int marked() const { return marked_; }
+    // A brief sign that a press was refused.
+    void flashRefusal();
 
     // What is drawn: the text, or its end after "…" where it does not fit.
     QString shownText() const;
@@ -51,9 +57,10 @@ private:
     qreal glyphHeight(qreal pointSize) const;
     qreal caretHeight() const;
     const Layout& layout() const;
-    void paintHash(QPainter& painter, const QRectF& cell) const;
+    void paintHash(QPainter& painter, const QRectF& cell, const QColor& ink) const;
 
     int caret_ = -1;
+    int marked_ = -1;
     mutable Layout layout_;
     mutable QString laidOutFor_;
     mutable QSizeF laidOutIn_;

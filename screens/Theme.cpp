@@ -14,6 +14,8 @@ void Theme::apply(QApplication& application)
         QPushButton#callKey, QPushButton#callOnceKey, QPushButton#callTwiceKey { background: #1d7a3c; }
         QPushButton#callKey:pressed, QPushButton#callOnceKey:pressed, QPushButton#callTwiceKey:pressed { background: #2fb35c; }
         QPushButton#tone1750Key, QPushButton#tone2135Key { background: #7a4a14; }
+        QPushButton[dimmed="true"] { color: #5c6873; }
+        QPushButton[sounding="true"] { background: #3e7aa1; color: #ffffff; }
         QPushButton#tone1750Key:pressed, QPushButton#tone2135Key:pressed { background: #c7781f; }
         QPushButton#contactsKey, QPushButton#callKey, QPushButton#callOnceKey, QPushButton#callTwiceKey,
         QPushButton#tone1750Key, QPushButton#tone2135Key, QPushButton#resetButton, QPushButton#saveButton,
@@ -32,6 +34,7 @@ void Theme::apply(QApplication& application)
             background: #0a1a10; color: #7cf59a; border: 2px solid #1f3b2a; border-radius: 12px;
             padding: 10px 14px;
         }
+        QLabel#numbersLabel[refused="true"] { border-color: #c0392b; }
         QLabel#saveStatusLabel { color: #7cf59a; }
         QLabel#saveStatusLabel[failed="true"] { color: #ff8a7a; }
         QLabel#titleLabel { font-size: 30pt; font-weight: 700; }

@@ -1,12 +1,39 @@
 #include "ViewController.h"
 
+#include "SonaroAppDelegate.h"
 #include "SonaroApplication.h"
+
+#include <QStyle>
 
 #include <QKeyEvent>
 
 ViewController::ViewController(QWidget* parent)
     : QWidget(parent)
 {
+    soundFollower_.setInterval(30);
+    connect(&soundFollower_, &QTimer::timeout, this, [this] {
+        const bool busy = appDelegate && (appDelegate->isTonePlaying() || appDelegate->isSequencePlaying());
+        showSound();
+        if (!busy)
+            soundFollower_.stop(); // idle: nothing wakes the screen any more
+    });
+}
+
+void ViewController::followSound()
+{
+    showSound();
+    if (!soundFollower_.isActive())
+        soundFollower_.start();
+}
+
+void ViewController::setLook(QWidget* widget, const char* look, bool on)
+{
+    if (widget->property(look).toBool() == on)
+        return;
+    widget->setProperty(look, on);
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
 }
 
 bool ViewController::shouldAutorotateToInterfaceOrientation(int orientation) const

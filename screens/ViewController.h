@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 class QKeyEvent;
@@ -25,6 +26,12 @@ protected:
     static QString keyCharacter(const QKeyEvent& event);
 
     virtual void viewDidLoad();
+    // While the engine is busy the screen follows the sound: showSound() runs every frame of
+    // the display, on the sound's clock, until the engine is idle again, and once more then.
+    void followSound();
+    virtual void showSound() {}
+    // A look the stylesheet keys on ("dimmed", "sounding", "refused"); restyled only on change.
+    static void setLook(QWidget* widget, const char* look, bool on);
     // A key held when the screen is hidden (another tab, the window gone) or the window loses
     // the keyboard stops its tone, as its release would: no tone ever sounds on unheld.
     virtual void releaseHeldKeys() {}
@@ -37,4 +44,5 @@ protected:
 
 private:
     bool viewLoaded_ = false;
+    QTimer soundFollower_;
 };

@@ -88,14 +88,29 @@ void ZVEIViewController::showCursor()
 void ZVEIViewController::callSelected(QAbstractButton* sender)
 {
     const int tag = sender->property("tag").toInt();
-    if (appDelegate->isTonePlaying())
+    if (appDelegate->isTonePlaying()) {
+        ui->numbersLabel->flashRefusal();
         return;
+    }
     appDelegate->setZveiToneKeys(ui->numbersLabel->text().toStdU16String());
     appDelegate->setIsTonePlaying(true);
     if (tag == 1)
         appDelegate->startZveiTonePlayWithCall2();
     else if (tag == 0)
         appDelegate->startZveiTonePlayWithCall();
+    followSound();
+}
+
+// The digit a call sounds is marked, in step with what is heard; the calls look unavailable
+// while anything sounds.
+void ZVEIViewController::showSound()
+{
+    SequenceProgress::Sounding sounding{};
+    const bool calling = appDelegate->soundingStep(sounding) && sounding.kind == SequenceProgress::Kind::Zvei;
+    ui->numbersLabel->setMarked(calling ? sounding.index : -1);
+    const bool busy = appDelegate->isTonePlaying() || appDelegate->isSequencePlaying();
+    for (QAbstractButton* call : {ui->callOnceKey, ui->callTwiceKey})
+        setLook(call, "dimmed", busy);
 }
 
 void ZVEIViewController::rCallSelected(QAbstractButton* sender)
@@ -104,6 +119,7 @@ void ZVEIViewController::rCallSelected(QAbstractButton* sender)
     appDelegate->stopZveiTonePlay();
     if (tag == 0 || tag == 1)
         appDelegate->startZveiTonePlayWithFreq(kToneCallFrequencies[tag]);
+    followSound();
 }
 
 void ZVEIViewController::rCallReleased(QAbstractButton*)

@@ -36,6 +36,7 @@ public:
 protected:
     void viewDidLoad() override;
     void releaseHeldKeys() override;
+    void showSound() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -1,7 +1,10 @@
 #include "KeypadTest.h"
 
+#include "AudioOutput.h"
 #include "DTMFViewController.h"
+#include "RenderedOutput.h"
 #include "ScreenHarness.h"
+#include "SequenceTimeline.h"
 #include "SonaroAppDelegate.h"
 
 #include <QAbstractButton>
@@ -315,4 +318,61 @@ void KeypadTest::displayShrinksThenShowsTheEnd()
     }
     for (int i = 0; i < shown.size(); ++i)
         QVERIFY2(QRectF(display->contentsRect()).contains(display->cellRect(i)), qPrintable(QStringLiteral("cell %1").arg(i)));
+}
+
+// Rendered on the sound's clock: whatever the worker thread does, a key is lit exactly while its
+// tone is heard, the display marks its character, and the other keys look unavailable.
+void KeypadTest::callLightsTheSoundingKeyOnTheSoundsClock()
+{
+    RenderedOutput sound(true);
+    AudioOutput::setShared(&sound.output());
+    keypad->numbersLabel()->setText(QStringLiteral("12"));
+    QTest::mouseClick(ScreenHarness::button(keypad.get(), "callKey"), Qt::LeftButton);
+    sound.gate().waitForSleep(1); // the first tone is placed, a lead ahead of the sound
+    const auto at = [&](int64_t frame) {
+        sound.advance(static_cast<double>(frame - sound.frame()) / 44100);
+        QTest::qWait(40); // a frame of the screen
+    };
+    const auto lit = [this] {
+        QString keys;
+        for (QAbstractButton* key : keypad->keys())
+            keys += key->property("sounding").toBool() ? key->text() : QString();
+        return keys;
+    };
+    const int64_t origin = SequenceTimeline::kLeadFrames;
+    at(origin - 10);
+    QCOMPARE(lit(), QString());
+    at(origin + 10);
+    QCOMPARE(lit(), QStringLiteral("1"));
+    QCOMPARE(keypad->numbersLabel()->marked(), 0);
+    QVERIFY(keypad->keys()[4]->property("dimmed").toBool());
+    sound.gate().releaseUpTo(1);
+    sound.gate().waitForSleep(2); // the second tone is placed
+    at(origin + 3087 + 100); // in the silence between the two
+    QCOMPARE(lit(), QString());
+    at(origin + 3087 + 1764 + 100);
+    QCOMPARE(lit(), QStringLiteral("2"));
+    QCOMPARE(keypad->numbersLabel()->marked(), 1);
+    sound.gate().releaseAll();
+    harness().engine().waitForSequences();
+    QTRY_COMPARE(lit(), QString());
+    QTRY_VERIFY(!keypad->keys()[4]->property("dimmed").toBool());
+    QCOMPARE(keypad->numbersLabel()->marked(), -1);
+    // The engine's last player must go while the sound it plays on is still there.
+    AudioOutput::setShared(&harness().output());
+    harness().engine().startZveiTonePlayWithFreq(1750);
+    harness().engine().stopZveiTonePlay();
+}
+
+// A key pressed while another sounds is refused, as before, and the display says so briefly.
+void KeypadTest::refusedPressIsSeen()
+{
+    ScreenHarness::press(keypad->keys()[0]);
+    ScreenHarness::press(keypad->keys()[1]);
+    QVERIFY(keypad->numbersLabel()->property("refused").toBool());
+    QVERIFY(harness().log().lines().back() == "DEBUG: we're already playing!");
+    QTRY_VERIFY(!keypad->numbersLabel()->property("refused").toBool());
+    ScreenHarness::release(keypad->keys()[1]);
+    ScreenHarness::release(keypad->keys()[0]);
+    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("1"));
 }

@@ -25,6 +25,8 @@ private slots:
     void everyReleaseOrderLetsGo_data();
     void displayShrinksThenShowsTheEnd_data();
     void displayShrinksThenShowsTheEnd();
+    void callLightsTheSoundingKeyOnTheSoundsClock();
+    void refusedPressIsSeen();
     void everyReleaseOrderLetsGo();
 
 private:
