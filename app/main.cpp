@@ -7,6 +7,7 @@
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "Theme.h"
+#include "Translations.h"
 
 #include <QCommandLineParser>
 #include <QMetaObject>
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
         if (const std::optional<int> status = takeCommandLine(application))
             return *status;
         Theme::apply(application);
+        Translations::install(application);
 
         SonaroWindow window;
         delegate->setWindow(&window);

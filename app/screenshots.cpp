@@ -1,5 +1,8 @@
-// sonaro-screenshots: pictures of the four screens for the README, made headless from the real
-// window. Usage: sonaro-screenshots OUTPUT_DIR
+// sonaro-screenshots: the README's pictures, made headless from the real window.
+// Usage: sonaro-screenshots OUTPUT_DIR [--light] [--german]
+// Dark and English by default: the four screens, the contact picker, a long number and a call in
+// progress. --light and --german make the keypad, the ZVEI panel and the settings in that look
+// or language, with "-light" or "-de" in their names.
 
 #include "AudioOutput.h"
 #include "DTMFViewController.h"
@@ -8,6 +11,7 @@
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "Theme.h"
+#include "Translations.h"
 #include "ZVEIViewController.h"
 
 #include <QAbstractButton>
@@ -23,26 +27,68 @@
 
 namespace {
 
-// Nowhere to play to: the pictures need no sound.
+// Nowhere to play to: the pictures need no sound, and a call still steps through its keys.
 class SilentOutput final : public AudioOutput {
 public:
     bool isAvailable() override { return false; }
     std::unique_ptr<AudioPlayer> initWithData(const uint8_t*, size_t, std::string&) override { return nullptr; }
 };
 
+bool save(const QPixmap& shot, const QDir& out, const QString& name)
+{
+    const QString file = out.filePath(name + QStringLiteral(".png"));
+    if (!shot.save(file)) {
+        std::fprintf(stderr, "sonaro-screenshots: cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(file));
+    return true;
+}
+
+// The window, and over it any alert it shows, painted where it stands.
+QPixmap shoot(QWidget& window)
+{
+    QTest::qWait(50);
+    QPixmap shot = window.grab();
+    if (auto* alert = window.findChild<QMessageBox*>(); alert && alert->isVisible()) {
+        QPainter painter(&shot);
+        painter.drawPixmap(alert->geometry().topLeft() - window.geometry().topLeft(), alert->grab());
+    }
+    return shot;
+}
+
+std::vector<ContactCard> madeUpPeople(ContactLoading&)
+{
+    const auto card = [](const char* name, const char* number, const char* label) {
+        return ContactCard{QString::fromUtf8(name), {{QString::fromUtf8(number), QString::fromUtf8(label)}}};
+    };
+    return {card("Anna Schmidt", "+49 171 2345678", "Mobile"), card("Leitstelle Nord", "+49 (30) 123-45", "Work"),
+            card("Funkgruppe Süd", "+49 40 998877", "Home"), card("Wache 2", "*31#0301234", "Main")};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sonaro-screenshots OUTPUT_DIR\n");
+    const QStringList arguments = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list << QString::fromLocal8Bit(argv[i]);
+        return list;
+    }();
+    if (arguments.isEmpty()) {
+        std::fprintf(stderr, "usage: sonaro-screenshots OUTPUT_DIR [--light] [--german]\n");
         return 2;
     }
+    const bool light = arguments.contains(QStringLiteral("--light"));
+    const bool german = arguments.contains(QStringLiteral("--german"));
+    const QString suffix = light ? QStringLiteral("-light") : german ? QStringLiteral("-de") : QString();
     SilentOutput silence;
     AudioOutput::setShared(&silence);
     const std::shared_ptr<SonaroAppDelegate> delegate = SonaroAppDelegate::create();
     SonaroApplication application(argc, argv, delegate);
-    Theme::apply(application);
+    Theme::apply(application, light ? Theme::Scheme::Light : Theme::Scheme::Dark);
+    Translations::install(application, german ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English));
     SonaroWindow window;
     delegate->setWindow(&window);
     delegate->setTabBarController(window.tabBarController());
@@ -50,53 +96,46 @@ int main(int argc, char** argv)
     delegate->applicationDidBecomeActive();
     window.show();
 
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QDir out(arguments.first());
     QTabWidget* tabs = window.tabBarController();
+    auto* keypad = qobject_cast<DTMFViewController*>(tabs->widget(0));
+    auto* panel = qobject_cast<ZVEIViewController*>(tabs->widget(1));
+    keypad->numbersLabel()->setText(QStringLiteral("0049301234567"));
     const char* names[] = {"keypad", "zvei", "settings", "info"};
-    for (int index = 0; index < tabs->count(); ++index) {
+    const int screens = suffix.isEmpty() ? tabs->count() : 3;
+    for (int index = 0; index < screens; ++index) {
         tabs->setCurrentIndex(index);
         QTest::qWait(50);
-        if (auto* keypad = qobject_cast<DTMFViewController*>(tabs->currentWidget()); keypad && keypad->numbersLabel()->text().isEmpty())
-            keypad->numbersLabel()->setText(QStringLiteral("0049301234567"));
-        if (auto* panel = qobject_cast<ZVEIViewController*>(tabs->currentWidget())) {
+        if (index == 1) {
             for (const int tag : {0, 1, 2})
                 panel->numberPress(panel->digitKeys()[tag]);
         }
-        QTest::qWait(50);
-        QPixmap shot = window.grab();
-        // The information screen with its alert open, painted where it shows over the window.
-        if (QWidget* info = tabs->currentWidget(); index == tabs->count() - 1) {
-            QTest::mouseClick(info->findChild<QAbstractButton*>(QStringLiteral("versionButton")), Qt::LeftButton);
-            QTest::qWait(50);
-            if (auto* alert = info->findChild<QMessageBox*>()) {
-                QPainter painter(&shot);
-                painter.drawPixmap(alert->geometry().topLeft() - window.geometry().topLeft(), alert->grab());
-                alert->close();
-            }
-        }
-        const QString file = out.filePath(QStringLiteral("%1.png").arg(QString::fromLatin1(names[index])));
-        if (!shot.save(file)) {
-            std::fprintf(stderr, "sonaro-screenshots: cannot write %s\n", qPrintable(file));
+        if (index == 3) // the information screen with its alert open
+            QTest::mouseClick(tabs->widget(3)->findChild<QAbstractButton*>(QStringLiteral("versionButton")), Qt::LeftButton);
+        if (!save(shoot(window), out, QString::fromLatin1(names[index]) + suffix))
             return 1;
-        }
-        std::printf("%s\n", qPrintable(file));
+        if (auto* alert = window.findChild<QMessageBox*>())
+            alert->close();
     }
+    if (!suffix.isEmpty())
+        return 0;
+
+    // A number longer than the display: drawn smaller, then its end after an ellipsis.
+    tabs->setCurrentIndex(0);
+    keypad->numbersLabel()->setText(QStringLiteral("004930123456789,,12#0049301234567"));
+    if (!save(shoot(window), out, QStringLiteral("keypad-long")))
+        return 1;
+    // A call in progress: the key sounding lit, its character marked, the other keys dimmed.
+    keypad->numbersLabel()->setText(QStringLiteral("*3100#"));
+    QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), Qt::LeftButton);
+    QTest::qWait(50 + 2 * 110 + 35); // into the third tone
+    if (!save(shoot(window), out, QStringLiteral("keypad-call")))
+        return 1;
+    delegate->waitForSequences();
 
     // The contact picker over the keypad, with a few made-up people.
-    tabs->setCurrentIndex(0);
-    auto* keypad = qobject_cast<DTMFViewController*>(tabs->widget(0));
-    keypad->setPeoplePickerFactory([](QWidget* parent) {
-        auto people = [](ContactLoading&) {
-            const auto card = [](const char* name, const char* number, const char* label) {
-                return ContactCard{QString::fromUtf8(name), {{QString::fromUtf8(number), QString::fromUtf8(label)}}};
-            };
-            return std::vector<ContactCard>{card("Anna Schmidt", "+49 171 2345678", "Mobile"),
-                                            card("Leitstelle Nord", "+49 (30) 123-45", "Work"),
-                                            card("Funkgruppe Süd", "+49 40 998877", "Home"),
-                                            card("Wache 2", "*31#0301234", "Main")};
-        };
-        return new PeoplePicker(people, QStringLiteral("made-up people"), parent);
-    });
+    keypad->setPeoplePickerFactory(
+        [](QWidget* parent) { return new PeoplePicker(&madeUpPeople, QStringLiteral("made-up people"), parent); });
     keypad->openPeoplePicker();
     PeoplePicker* picker = keypad->peoplePicker();
     if (!picker || !QTest::qWaitFor([picker] { return picker->isLoaded(); }, 5000)) {
@@ -104,12 +143,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QTest::qWait(50);
-    const QString file = out.filePath(QStringLiteral("contacts.png"));
-    if (!picker->grab().save(file)) {
-        std::fprintf(stderr, "sonaro-screenshots: cannot write %s\n", qPrintable(file));
+    if (!save(picker->grab(), out, QStringLiteral("contacts")))
         return 1;
-    }
-    std::printf("%s\n", qPrintable(file));
     AudioOutput::setShared(nullptr);
     return 0;
 }

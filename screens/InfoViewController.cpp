@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
 
 InfoViewController::InfoViewController(QWidget* parent)
@@ -23,18 +24,17 @@ InfoViewController::~InfoViewController()
 
 void InfoViewController::versionInfoClick()
 {
-    auto* alert = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Information"),
-                                  QStringLiteral("Version %1").arg(QString::fromStdString(BundleInfo::version())),
+    auto* alert = new QMessageBox(QMessageBox::NoIcon, tr("Information"),
+                                  tr("Version %1").arg(QString::fromStdString(BundleInfo::version())),
                                   QMessageBox::Ok, this);
     // The alert lives until it is dismissed; each touch makes a new one.
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    // Readable with or without a window manager: room for its text, a plain OK, and centred
-    // over the window rather than wherever the display puts a new window.
-    alert->setStyleSheet(QStringLiteral("QMessageBox { background: #1b2229; border: 2px solid #3e7aa1; border-radius: 12px; }"
-                                        "QLabel { min-width: 14em; padding: 12px; background: transparent; }"
-                                        "QPushButton { font-size: 17pt; min-width: 5em; }"));
+    // Readable with or without a window manager: room for its text and a frame (the theme's),
+    // a plain OK, and centred over the window rather than wherever the display puts it.
     if (QAbstractButton* ok = alert->button(QMessageBox::Ok))
         ok->setIcon(QIcon());
+    if (auto* text = alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        text->setMinimumWidth(text->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 14);
     alert->open();
     alert->adjustSize();
     const QRect over = window()->frameGeometry();

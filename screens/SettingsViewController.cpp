@@ -32,9 +32,11 @@ constexpr RowSpec row(const char* format, const StoredSetting<T>& setting)
 
 // The ranges are the stored settings' own: what the engine loads always fits a slider.
 constexpr RowSpec kRowSpecs[SettingsViewController::kRows] = {
-    row("%.0f Hz", StoredSettings::samplerate),        row("%.1f", StoredSettings::gain),
-    row("%.2f sec", StoredSettings::dtmfTonePause),    row("%.2f sec", StoredSettings::zveiTonePause),
-    row("%.1f sec", StoredSettings::zveiRepeatPause),
+    row(QT_TRANSLATE_NOOP("SettingsViewController", "%.0f Hz"), StoredSettings::samplerate),
+    row("%.1f", StoredSettings::gain),
+    row(QT_TRANSLATE_NOOP("SettingsViewController", "%.2f sec"), StoredSettings::dtmfTonePause),
+    row(QT_TRANSLATE_NOOP("SettingsViewController", "%.2f sec"), StoredSettings::zveiTonePause),
+    row(QT_TRANSLATE_NOOP("SettingsViewController", "%.1f sec"), StoredSettings::zveiRepeatPause),
 };
 
 int32_t wholeHertz(float value)
@@ -95,8 +97,9 @@ void SettingsViewController::viewDidLoad()
 QString SettingsViewController::formatted(int tag, float value)
 {
     char text[64];
-    std::snprintf(text, sizeof text, kRowSpecs[tag].format, static_cast<double>(value));
-    QString shown = QString::fromLatin1(text);
+    const QByteArray format = tr(kRowSpecs[tag].format).toUtf8();
+    std::snprintf(text, sizeof text, format.constData(), static_cast<double>(value));
+    QString shown = QString::fromUtf8(text);
     const int32_t rate = wholeHertz(value);
     if (tag == 0 && rate > 0 && rate != StoredSettings::samplerate.defaultValue) {
         const long percent = std::lround((44100.0 / rate - 1.0) * 100.0);

@@ -1,50 +1,96 @@
 #include "Theme.h"
 
 #include <QApplication>
+#include <QPalette>
 
-void Theme::apply(QApplication& application)
-{
-    application.setStyleSheet(QStringLiteral(R"(
-        QWidget { background: #12171c; color: #e9eef2; }
+namespace {
+
+struct Colours {
+    const char* window;
+    const char* text;
+    const char* key;
+    const char* accent;
+    const char* dimmed;
+    const char* field;
+    const char* border;
+    const char* line;
+    const char* muted;
+    const char* good;
+};
+
+constexpr Colours kDark{"#12171c", "#e9eef2", "#26313b", "#3e7aa1", "#5c6873", "#1b2229", "#2f3b46", "#222c35", "#9fb0bd", "#7cf59a"};
+constexpr Colours kLight{"#f3f5f7", "#12171c", "#dde3e8", "#2f6f99", "#9aa5ae", "#ffffff", "#c3ccd4", "#e2e7eb", "#4d5b66", "#1d7a3c"};
+
+// The segment display keeps its own dark panel in either scheme.
+const char* const kSheet = R"(
+        QWidget { background: @window; color: @text; }
         QPushButton {
-            background: #26313b; border: none; border-radius: 16px;
+            background: @key; border: none; border-radius: 16px;
             font-size: 26pt; font-weight: 600; min-height: 56px; padding: 4px;
         }
-        QPushButton:pressed { background: #3e7aa1; }
-        QPushButton#callKey, QPushButton#callOnceKey, QPushButton#callTwiceKey { background: #1d7a3c; }
+        QPushButton:pressed { background: @accent; }
+        QPushButton#callKey, QPushButton#callOnceKey, QPushButton#callTwiceKey { background: #1d7a3c; color: #ffffff; }
         QPushButton#callKey:pressed, QPushButton#callOnceKey:pressed, QPushButton#callTwiceKey:pressed { background: #2fb35c; }
-        QPushButton#tone1750Key, QPushButton#tone2135Key { background: #7a4a14; }
-        QPushButton[dimmed="true"] { color: #5c6873; }
-        QPushButton[sounding="true"] { background: #3e7aa1; color: #ffffff; }
+        QPushButton#tone1750Key, QPushButton#tone2135Key { background: #7a4a14; color: #ffffff; }
+        QPushButton[dimmed="true"] { color: @dimmed; }
+        QPushButton[sounding="true"] { background: @accent; color: #ffffff; }
         QPushButton#tone1750Key:pressed, QPushButton#tone2135Key:pressed { background: #c7781f; }
         QPushButton#contactsKey, QPushButton#callKey, QPushButton#callOnceKey, QPushButton#callTwiceKey,
         QPushButton#tone1750Key, QPushButton#tone2135Key, QPushButton#resetButton, QPushButton#saveButton,
         QPushButton#versionButton, QPushButton#openFileButton, QPushButton#cancelButton,
         QPushButton#backButton { font-size: 17pt; }
         QLineEdit#searchField {
-            font-size: 16pt; padding: 8px 12px; border-radius: 12px; background: #1b2229;
-            border: 1px solid #2f3b46; color: #e9eef2;
+            font-size: 16pt; padding: 8px 12px; border-radius: 12px; background: @field;
+            border: 1px solid @border; color: @text;
         }
         QListView#peopleList, QListWidget#numbersList { font-size: 17pt; border: none; }
-        QListView#peopleList::item, QListWidget#numbersList::item { padding: 14px 8px; border-bottom: 1px solid #222c35; }
-        QListView#peopleList::item:selected, QListWidget#numbersList::item:selected { background: #3e7aa1; }
+        QListView#peopleList::item, QListWidget#numbersList::item { padding: 14px 8px; border-bottom: 1px solid @line; }
+        QListView#peopleList::item:selected, QListWidget#numbersList::item:selected { background: @accent; }
         QLabel#personLabel { font-size: 20pt; font-weight: 600; }
-        QLabel#emptyLabel { color: #9fb0bd; }
+        QLabel#emptyLabel { color: @muted; }
         QLabel#numbersLabel {
             background: #0a1a10; color: #7cf59a; border: 2px solid #1f3b2a; border-radius: 12px;
             padding: 10px 14px;
         }
         QLabel#numbersLabel[refused="true"] { border-color: #c0392b; }
-        QLabel#saveStatusLabel { color: #7cf59a; }
+        QLabel#saveStatusLabel { color: @good; }
         QLabel#saveStatusLabel[failed="true"] { color: #ff8a7a; }
         QLabel#titleLabel { font-size: 30pt; font-weight: 700; }
-        QLabel#descriptionLabel { font-size: 14pt; color: #9fb0bd; }
+        QLabel#descriptionLabel { font-size: 14pt; color: @muted; }
         QLabel { font-size: 14pt; }
-        QSlider::groove:horizontal { height: 8px; background: #26313b; border-radius: 4px; }
-        QSlider::sub-page:horizontal { background: #3e7aa1; border-radius: 4px; }
-        QSlider::handle:horizontal { background: #e9eef2; width: 28px; margin: -10px 0; border-radius: 14px; }
+        QSlider::groove:horizontal { height: 8px; background: @key; border-radius: 4px; }
+        QSlider::sub-page:horizontal { background: @accent; border-radius: 4px; }
+        QSlider::handle:horizontal { background: @text; width: 28px; margin: -10px 0; border-radius: 14px; }
         QTabWidget::pane { border: none; }
-        QTabBar::tab { background: #1b2229; padding: 12px 0; font-size: 13pt; }
-        QTabBar::tab:selected { color: #7cf59a; background: #222c35; }
-    )"));
+        QTabBar::tab { background: @field; padding: 12px 0; font-size: 11pt; }
+        QTabBar::tab:selected { color: @good; background: @line; }
+        QMessageBox { background: @field; border: 2px solid @accent; border-radius: 12px; }
+        QMessageBox QLabel { min-width: 14em; padding: 12px; background: transparent; }
+        QMessageBox QPushButton { font-size: 17pt; min-width: 5em; }
+    )";
+
+} // namespace
+
+Theme::Scheme Theme::schemeOf(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128 ? Scheme::Dark : Scheme::Light;
+}
+
+void Theme::apply(QApplication& application)
+{
+    apply(application, schemeOf(application.palette()));
+}
+
+void Theme::apply(QApplication& application, Scheme scheme)
+{
+    const Colours& c = scheme == Scheme::Dark ? kDark : kLight;
+    QString sheet = QString::fromUtf8(kSheet);
+    const std::pair<const char*, const char*> names[] = {
+        {"@window", c.window}, {"@text", c.text},     {"@key", c.key},   {"@accent", c.accent}, {"@dimmed", c.dimmed},
+        {"@field", c.field},   {"@border", c.border}, {"@line", c.line}, {"@muted", c.muted},
+        {"@good", c.good},
+    };
+    for (const auto& [name, colour] : names)
+        sheet.replace(QLatin1String(name), QLatin1String(colour));
+    application.setStyleSheet(sheet);
 }

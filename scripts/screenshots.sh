@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Makes the README's pictures of the four screens, headless, from the real window.
+# Makes the README's pictures, headless, from the real window: dark and light, English and German.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh release >/dev/null
 mkdir -p docs/screenshots
-HOME=$(mktemp -d) QT_QPA_PLATFORM=offscreen build/release/app/sonaro-screenshots docs/screenshots 2>/dev/null
+for look in "" --light --german; do
+    # shellcheck disable=SC2086
+    HOME=$(mktemp -d) QT_QPA_PLATFORM=offscreen build/release/app/sonaro-screenshots docs/screenshots $look 2>/dev/null
+done

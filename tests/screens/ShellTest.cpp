@@ -7,6 +7,7 @@
 #include "SettingsViewController.h"
 #include "SonaroAppDelegate.h"
 #include "SonaroWindow.h"
+#include "Translations.h"
 #include "ZVEIViewController.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QRawFont>
 #include <QTabWidget>
 #include <QTest>
+#include <QTranslator>
 
 void ShellTest::init()
 {
@@ -161,4 +163,37 @@ void ShellTest::controlQAndControlWCloseTheWindow()
         QVERIFY2(!window.isVisible(), key == Qt::Key_Q ? "Ctrl+Q" : "Ctrl+W");
     }
     QVERIFY(QApplication::quitOnLastWindowClosed());
+}
+
+// In German the window speaks German: tabs, keys, the settings, the alert and Qt's own OK.
+void ShellTest::germanSpeaksGermanThroughout()
+{
+    const QList<QTranslator*> before = QCoreApplication::instance()->findChildren<QTranslator*>();
+    Translations::install(*QCoreApplication::instance(), QLocale(QLocale::German, QLocale::Germany));
+    {
+        SonaroWindow window;
+        window.show();
+        QTabWidget* tabs = window.tabBarController();
+        QStringList titles;
+        for (int i = 0; i < tabs->count(); ++i)
+            titles << tabs->tabText(i);
+        QCOMPARE(titles, (QStringList{"Tastenfeld", "ZVEI", "Einstellungen", "Info"}));
+        QCOMPARE(tabs->widget(0)->findChild<QAbstractButton*>("callKey")->text(), QStringLiteral("Wählen"));
+        QCOMPARE(tabs->widget(0)->findChild<QAbstractButton*>("contactsKey")->text(), QStringLiteral("Kontakte"));
+        QCOMPARE(tabs->widget(1)->findChild<QAbstractButton*>("tone1750Key")->accessibleName(), QStringLiteral("Rufton 1750 Hz"));
+        QCOMPARE(tabs->widget(2)->findChild<QAbstractButton*>("saveButton")->text(), QStringLiteral("Speichern"));
+        tabs->setCurrentIndex(3);
+        QTest::mouseClick(tabs->widget(3)->findChild<QAbstractButton*>("versionButton"), Qt::LeftButton);
+        auto* alert = tabs->widget(3)->findChild<QMessageBox*>();
+        QVERIFY(alert);
+        QCOMPARE(alert->windowTitle(), QStringLiteral("Information"));
+        QCOMPARE(alert->buttons().first()->text(), QStringLiteral("OK"));
+        alert->close();
+    }
+    for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+        if (!before.contains(translator)) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
 }

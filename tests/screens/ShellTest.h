@@ -16,4 +16,5 @@ private slots:
     void switchingTabsKeepsTheSequencePlaying();
     void displayFontShowsEveryKey();
     void controlQAndControlWCloseTheWindow();
+    void germanSpeaksGermanThroughout();
 };

@@ -1,0 +1,424 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>DTMFViewController</name>
+    <message>
+        <source>Keypad</source>
+        <translation>Tastenfeld</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Key 1</source>
+        <translation>Taste 1</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>Key 2</source>
+        <translation>Taste 2</translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <source>Key 3</source>
+        <translation>Taste 3</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>Key 4</source>
+        <translation>Taste 4</translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation>5</translation>
+    </message>
+    <message>
+        <source>Key 5</source>
+        <translation>Taste 5</translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation>6</translation>
+    </message>
+    <message>
+        <source>Key 6</source>
+        <translation>Taste 6</translation>
+    </message>
+    <message>
+        <source>7</source>
+        <translation>7</translation>
+    </message>
+    <message>
+        <source>Key 7</source>
+        <translation>Taste 7</translation>
+    </message>
+    <message>
+        <source>8</source>
+        <translation>8</translation>
+    </message>
+    <message>
+        <source>Key 8</source>
+        <translation>Taste 8</translation>
+    </message>
+    <message>
+        <source>9</source>
+        <translation>9</translation>
+    </message>
+    <message>
+        <source>Key 9</source>
+        <translation>Taste 9</translation>
+    </message>
+    <message>
+        <source>*</source>
+        <translation>*</translation>
+    </message>
+    <message>
+        <source>Key *</source>
+        <translation>Taste *</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Key 0</source>
+        <translation>Taste 0</translation>
+    </message>
+    <message>
+        <source>#</source>
+        <translation>#</translation>
+    </message>
+    <message>
+        <source>Key #</source>
+        <translation>Taste #</translation>
+    </message>
+    <message>
+        <source>Contacts</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>Wählen</translation>
+    </message>
+    <message>
+        <source>⌫</source>
+        <translation>⌫</translation>
+    </message>
+    <message>
+        <source>Backspace</source>
+        <translation>Rücktaste</translation>
+    </message>
+</context>
+<context>
+    <name>InfoViewController</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Sonaro</source>
+        <translation>Sonaro</translation>
+    </message>
+    <message>
+        <source>DTMF, ZVEI-1 and call tones</source>
+        <translation>DTMF, ZVEI-1 und Ruftöne</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+</context>
+<context>
+    <name>PeoplePicker</name>
+    <message>
+        <source>Contacts</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Reading contacts…</source>
+        <translation>Kontakte werden gelesen…</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Back to the people</source>
+        <translation>Zurück zur Personenliste</translation>
+    </message>
+    <message>
+        <source>Open file…</source>
+        <translation>Datei öffnen…</translation>
+    </message>
+    <message>
+        <source>Open a contacts file</source>
+        <translation>Eine Kontaktdatei öffnen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Reading contacts… %n cards</source>
+        <translation><numerusform>Kontakte werden gelesen… %n Karte</numerusform><numerusform>Kontakte werden gelesen… %n Karten</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source> from %n files</source>
+        <translation><numerusform> aus %n Datei</numerusform><numerusform> aus %n Dateien</numerusform></translation>
+    </message>
+    <message>
+        <source>the Evolution address books or %1</source>
+        <translation>den Evolution-Adressbüchern oder %1</translation>
+    </message>
+    <message>
+        <source>No contacts with a phone number in
+%1</source>
+        <translation>Keine Kontakte mit Telefonnummer in
+%1</translation>
+    </message>
+    <message>
+        <source>Open contacts</source>
+        <translation>Kontakte öffnen</translation>
+    </message>
+    <message>
+        <source>Contacts (*.vcf *.vcard)</source>
+        <translation>Kontakte (*.vcf *.vcard)</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsViewController</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Sample rate</source>
+        <translation>Abtastrate</translation>
+    </message>
+    <message>
+        <source>Gain</source>
+        <translation>Pegel</translation>
+    </message>
+    <message>
+        <source>DTMF tone</source>
+        <translation>DTMF-Tonlänge</translation>
+    </message>
+    <message>
+        <source>ZVEI tone</source>
+        <translation>ZVEI-Tonlänge</translation>
+    </message>
+    <message>
+        <source>ZVEI repeat pause</source>
+        <translation>ZVEI-Wiederholpause</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Standardwerte</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Save status</source>
+        <translation>Speicherstatus</translation>
+    </message>
+    <message>
+        <source> · tones %1%2 %</source>
+        <translation> · Töne %1%2 %</translation>
+    </message>
+    <message>
+        <source>Saved.</source>
+        <translation>Gespeichert.</translation>
+    </message>
+    <message>
+        <source>Could not save the settings; the ones saved before stay.</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden; die zuvor gespeicherten bleiben erhalten.</translation>
+    </message>
+    <message>
+        <source>%.0f Hz</source>
+        <translation>%.0f Hz</translation>
+    </message>
+    <message>
+        <source>%.2f sec</source>
+        <translation>%.2f s</translation>
+    </message>
+    <message>
+        <source>%.1f sec</source>
+        <translation>%.1f s</translation>
+    </message>
+</context>
+<context>
+    <name>SonaroWindow</name>
+    <message>
+        <source>Sonaro</source>
+        <translation>Sonaro</translation>
+    </message>
+    <message>
+        <source>Keypad</source>
+        <translation>Tastenfeld</translation>
+    </message>
+    <message>
+        <source>ZVEI</source>
+        <translation>ZVEI</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+</context>
+<context>
+    <name>ZVEIViewController</name>
+    <message>
+        <source>ZVEI</source>
+        <translation>ZVEI</translation>
+    </message>
+    <message>
+        <source>00000</source>
+        <translation>00000</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Digit 1</source>
+        <translation>Ziffer 1</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>Digit 2</source>
+        <translation>Ziffer 2</translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <source>Digit 3</source>
+        <translation>Ziffer 3</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>Digit 4</source>
+        <translation>Ziffer 4</translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation>5</translation>
+    </message>
+    <message>
+        <source>Digit 5</source>
+        <translation>Ziffer 5</translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation>6</translation>
+    </message>
+    <message>
+        <source>Digit 6</source>
+        <translation>Ziffer 6</translation>
+    </message>
+    <message>
+        <source>7</source>
+        <translation>7</translation>
+    </message>
+    <message>
+        <source>Digit 7</source>
+        <translation>Ziffer 7</translation>
+    </message>
+    <message>
+        <source>8</source>
+        <translation>8</translation>
+    </message>
+    <message>
+        <source>Digit 8</source>
+        <translation>Ziffer 8</translation>
+    </message>
+    <message>
+        <source>9</source>
+        <translation>9</translation>
+    </message>
+    <message>
+        <source>Digit 9</source>
+        <translation>Ziffer 9</translation>
+    </message>
+    <message>
+        <source>←</source>
+        <translation>←</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Digit 0</source>
+        <translation>Ziffer 0</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>Ruf</translation>
+    </message>
+    <message>
+        <source>Call once</source>
+        <translation>Einmal rufen</translation>
+    </message>
+    <message>
+        <source>Call ×2</source>
+        <translation>Ruf ×2</translation>
+    </message>
+    <message>
+        <source>Call twice</source>
+        <translation>Zweimal rufen</translation>
+    </message>
+    <message>
+        <source>1750 Hz</source>
+        <translation>1750 Hz</translation>
+    </message>
+    <message>
+        <source>Tone 1750 Hz</source>
+        <translation>Rufton 1750 Hz</translation>
+    </message>
+    <message>
+        <source>2135 Hz</source>
+        <translation>2135 Hz</translation>
+    </message>
+    <message>
+        <source>Tone 2135 Hz</source>
+        <translation>Rufton 2135 Hz</translation>
+    </message>
+</context>
+</TS>
