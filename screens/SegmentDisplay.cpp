@@ -2,6 +2,7 @@
 
 #include "DisplayFont.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -42,6 +43,12 @@ void SegmentDisplay::setMarked(int index)
         return;
     marked_ = index;
     update();
+    // Said aloud by a screen reader as the call goes on.
+    setAccessibleDescription(index >= 0 && index < text().size()
+                                 ? tr("Sending %1 of %2: %3").arg(index + 1).arg(text().size()).arg(text().at(index))
+                                 : QString());
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void SegmentDisplay::flashRefusal()

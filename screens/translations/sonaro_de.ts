@@ -119,6 +119,10 @@
         <source>Backspace</source>
         <translation>Rücktaste</translation>
     </message>
+    <message>
+        <source>Dial string</source>
+        <translation>Rufnummer</translation>
+    </message>
 </context>
 <context>
     <name>InfoViewController</name>
@@ -202,6 +206,13 @@
     <message>
         <source>Contacts (*.vcf *.vcard)</source>
         <translation>Kontakte (*.vcf *.vcard)</translation>
+    </message>
+</context>
+<context>
+    <name>SegmentDisplay</name>
+    <message>
+        <source>Sending %1 of %2: %3</source>
+        <translation>Sende %1 von %2: %3</translation>
     </message>
 </context>
 <context>
@@ -419,6 +430,10 @@
     <message>
         <source>Tone 2135 Hz</source>
         <translation>Rufton 2135 Hz</translation>
+    </message>
+    <message>
+        <source>ZVEI code</source>
+        <translation>ZVEI-Code</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "ScreenHarness.h"
 #include "SettingsViewController.h"
 #include "SonaroAppDelegate.h"
+#include "SegmentDisplay.h"
 #include "SonaroWindow.h"
 #include "Translations.h"
 #include "ZVEIViewController.h"
@@ -17,6 +18,9 @@
 #include <QRawFont>
 #include <QTabWidget>
 #include <QTest>
+#include <QAbstractSlider>
+#include <QTabBar>
+#include <QAccessible>
 #include <QTranslator>
 
 void ShellTest::init()
@@ -196,4 +200,46 @@ void ShellTest::germanSpeaksGermanThroughout()
             delete translator;
         }
     }
+}
+
+// A screen reader can name every control of the window and its tab bar.
+void ShellTest::everyControlHasAnAccessibleName()
+{
+    SonaroWindow window;
+    window.show();
+    QTabWidget* tabs = window.tabBarController();
+    QStringList unnamed;
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        const QList<QWidget*> controls = tabs->widget(i)->findChildren<QWidget*>();
+        for (QWidget* control : controls) {
+            if (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QAbstractSlider*>(control)
+                && !qobject_cast<SegmentDisplay*>(control))
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << control->objectName();
+        }
+    }
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs->tabBar());
+    QVERIFY(bar);
+    for (int i = 0; i < bar->childCount(); ++i) {
+        if (bar->child(i)->text(QAccessible::Name).isEmpty())
+            unnamed << QStringLiteral("tab %1").arg(i);
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+// As a call goes on, the display describes which character it sends, for a screen reader to say
+// (the change is sent as an accessibility event; this platform has no reader to hear it).
+void ShellTest::callProgressIsAnnounced()
+{
+    SegmentDisplay display;
+    display.setText(QStringLiteral("*31"));
+    QStringList said;
+    for (const int index : {0, 2, -1}) {
+        display.setMarked(index);
+        said << display.accessibleDescription();
+    }
+    QCOMPARE(said, (QStringList{"Sending 1 of 3: *", "Sending 3 of 3: 1", ""}));
 }

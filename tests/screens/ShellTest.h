@@ -17,4 +17,6 @@ private slots:
     void displayFontShowsEveryKey();
     void controlQAndControlWCloseTheWindow();
     void germanSpeaksGermanThroughout();
+    void everyControlHasAnAccessibleName();
+    void callProgressIsAnnounced();
 };
