@@ -40,6 +40,19 @@ cp "$work/sound.raw" "$work/held.raw"
 before=$(switches)
 sleep 4
 echo $((($(switches) - before) / 4)) >"$work/wakeups"
+# Typing as people type: Shift down, 3 down ("#"), Shift up, then 3 up. The tone must stop, and
+# the next key sound.
+xdotool windowfocus --sync "$window"
+xdotool keydown Shift_L keydown 3
+sleep 0.3
+xdotool keyup Shift_L
+sleep 0.1
+xdotool keyup 3
+sleep 0.2
+xdotool keydown 1
+sleep 0.15
+xdotool keyup 1
+sleep 0.3
 # "8" again after the rest, then a few "0" and Call; leave while the call plays.
 key 1 58
 xdotool mousedown 1
@@ -71,7 +84,8 @@ check "sounded $held s for a 1 s hold" yes "$(awk -v h="$held" 'BEGIN { print (h
 wakeups=$(cat "$work/wakeups")
 check "at rest: $wakeups wake-ups a second, fewer than 10" yes "$( [ "$wakeups" -lt 10 ] && echo yes || echo no)"
 heard=$(decode "$work/sound.raw")
-check "after the rest a press sounds, then the call until it was left ($heard)" "85" "$heard"
+check "Shift let go before the key: no key stays down" 0 "$(grep -c "^DEBUG: we're already playing!$" "$work/sonaro.log")"
+check "after the rest: #, then 1 typed, 8 pressed, then the call until it was left ($heard)" "#185" "$heard"
 check "SIGTERM during the call: a clean exit" 0 "$(cat "$work/status")"
 check "nothing reported at exit" 0 "$(grep -c -E 'ERROR|runtime error' "$work/sonaro.log")"
 # The last sound fades out: its last 40 samples are quiet next to its peak, never cut off.
