@@ -172,8 +172,12 @@ void ShellTest::controlQAndControlWCloseTheWindow()
 // In German the window speaks German: tabs, keys, the settings, the alert and Qt's own OK.
 void ShellTest::germanSpeaksGermanThroughout()
 {
+    // The user's locale (what LANG says) picks the language.
     const QList<QTranslator*> before = QCoreApplication::instance()->findChildren<QTranslator*>();
-    Translations::install(*QCoreApplication::instance(), QLocale(QLocale::German, QLocale::Germany));
+    const QLocale system;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Translations::install(*QCoreApplication::instance());
+    QLocale::setDefault(system);
     {
         SonaroWindow window;
         window.show();
