@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with a large folder of contact files: the picker loads them off the
 # main thread, and the program, left while the picker still reads, exits within a second.
-# Usage: picker_test.sh path/to/sonaro
+# Usage: picker_test.sh path/to/sonaro [most milliseconds to exit]
 set -u
 . "$(dirname "$0")/checks.sh"
 sonaro=${1:?path to sonaro}
+limit=${2:-1000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
@@ -37,7 +38,7 @@ SESSION
 
 check "the picker opened" 1 "$(grep -c '^DEBUG: openPeoplePicker$' "$work/sonaro.log")"
 exit_ms=$(cat "$work/exit_ms")
-check "left while reading: exits in ${exit_ms} ms, within a second" yes "$([ "$exit_ms" -lt 1000 ] && echo yes || echo no)"
+check "left while reading: exits in ${exit_ms} ms, within ${limit} ms" yes "$([ "$exit_ms" -lt "$limit" ] && echo yes || echo no)"
 check "a clean exit" 0 "$(cat "$work/status")"
 check "nothing reported at exit" 0 "$(grep -c -E 'ERROR|runtime error' "$work/sonaro.log")"
 finish_checks
