@@ -53,19 +53,14 @@ xdotool keydown 1
 sleep 0.15
 xdotool keyup 1
 sleep 0.3
-# "8" again after the rest, then a few "0" and Call; leave while the call plays.
+# "8" after the rest, then Call; leave while the call's first tone (half a second) plays.
 key 1 58
 xdotool mousedown 1
 sleep 0.3
 xdotool mouseup 1
-key 1 76
-for _ in 1 2 3 4 5 6; do
-    xdotool click 1
-    sleep 0.12
-done
 key 1 89
 xdotool click 1
-sleep 0.3
+sleep 0.4
 kill -TERM "$pid"
 wait "$pid"
 echo $? >"$work/status"
