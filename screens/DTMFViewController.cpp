@@ -5,6 +5,7 @@
 #include "SegmentDisplay.h"
 #include "DtmfTable.h"
 #include "Log.h"
+#include "Look.h"
 #include "PeoplePicker.h"
 #include "SonaroAppDelegate.h"
 
@@ -99,8 +100,8 @@ void DTMFViewController::showSound()
     QAbstractButton* lit = calling ? keyForText(QString(QChar(sounding.key))) : nullptr;
     ui->numbersLabel->setMarked(calling ? sounding.index : -1);
     for (QAbstractButton* key : keys_) {
-        setLook(key, "sounding", key == lit);
-        setLook(key, "dimmed", busy && key != lit && !key->isDown());
+        Look::set(key, "sounding", key == lit);
+        Look::set(key, "dimmed", busy && key != lit && !key->isDown());
     }
 }
 

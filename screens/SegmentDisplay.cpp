@@ -1,6 +1,7 @@
 #include "SegmentDisplay.h"
 
 #include "DisplayFont.h"
+#include "Look.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -53,16 +54,8 @@ void SegmentDisplay::setMarked(int index)
 
 void SegmentDisplay::flashRefusal()
 {
-    setProperty("refused", true);
-    style()->unpolish(this);
-    style()->polish(this);
-    update();
-    QTimer::singleShot(400, this, [this] {
-        setProperty("refused", false);
-        style()->unpolish(this);
-        style()->polish(this);
-        update();
-    });
+    Look::set(this, "refused", true);
+    QTimer::singleShot(400, this, [this] { Look::set(this, "refused", false); });
 }
 
 QFont SegmentDisplay::fontAt(qreal pointSize) const

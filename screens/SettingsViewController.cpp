@@ -4,11 +4,11 @@
 
 #include "FloatSlider.h"
 #include "Log.h"
+#include "Look.h"
 #include "SonaroAppDelegate.h"
 #include "StoredSettings.h"
 #include "UserDefaults.h"
 
-#include <QStyle>
 
 #include <cmath>
 #include <cstdio>
@@ -164,8 +164,6 @@ void SettingsViewController::saveSettings()
         store->setFloatForKey(slider(tag)->value(), kRowSpecs[tag].key);
     const bool saved = store->synchronize();
     ui->saveStatusLabel->setText(saved ? tr("Saved.") : tr("Could not save the settings; the ones saved before stay."));
-    ui->saveStatusLabel->setProperty("failed", !saved);
-    ui->saveStatusLabel->style()->unpolish(ui->saveStatusLabel);
-    ui->saveStatusLabel->style()->polish(ui->saveStatusLabel);
+    Look::set(ui->saveStatusLabel, "failed", !saved);
     saveStatusTimer_.start();
 }

@@ -3,7 +3,6 @@
 #include "SonaroAppDelegate.h"
 #include "SonaroApplication.h"
 
-#include <QStyle>
 
 #include <QKeyEvent>
 
@@ -26,15 +25,7 @@ void ViewController::followSound()
         soundFollower_.start();
 }
 
-void ViewController::setLook(QWidget* widget, const char* look, bool on)
-{
-    if (widget->property(look).toBool() == on)
-        return;
-    widget->setProperty(look, on);
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-    widget->update();
-}
+
 
 bool ViewController::shouldAutorotateToInterfaceOrientation(int orientation) const
 {

@@ -30,8 +30,7 @@ protected:
     // the display, on the sound's clock, until the engine is idle again, and once more then.
     void followSound();
     virtual void showSound() {}
-    // A look the stylesheet keys on ("dimmed", "sounding", "refused"); restyled only on change.
-    static void setLook(QWidget* widget, const char* look, bool on);
+
     // A key held when the screen is hidden (another tab, the window gone) or the window loses
     // the keyboard stops its tone, as its release would: no tone ever sounds on unheld.
     virtual void releaseHeldKeys() {}

@@ -4,6 +4,7 @@
 
 #include "SegmentDisplay.h"
 #include "Log.h"
+#include "Look.h"
 #include "SonaroAppDelegate.h"
 
 #include <QKeyEvent>
@@ -110,7 +111,7 @@ void ZVEIViewController::showSound()
     ui->numbersLabel->setMarked(calling ? sounding.index : -1);
     const bool busy = appDelegate->isTonePlaying() || appDelegate->isSequencePlaying();
     for (QAbstractButton* call : {ui->callOnceKey, ui->callTwiceKey})
-        setLook(call, "dimmed", busy);
+        Look::set(call, "dimmed", busy);
 }
 
 void ZVEIViewController::rCallSelected(QAbstractButton* sender)
