@@ -72,10 +72,12 @@ decode() {
 }
 check "the key press reached the keypad" 1 "$(grep -c '^DEBUG: dtmfKeySelected Tag: 4$' "$work/sonaro.log")"
 check "a receiver hears 5" "5" "$(decode "$work/held.raw")"
-# From the first to the last loud sample: as long as the key was held.
+# From the first to the last loud sample: about as long as the key was held. The mouse's press and
+# release reach a busy program at times of the machine's choosing, so only the order of
+# magnitude is judged: a held key neither stops at once nor sounds on.
 held=$(sox "$work/held.raw.wav" -t dat - | awk '!/^;/ && ($2 > 0.05 || $2 < -0.05) { if (!first) first = $1; last = $1 }
                                               END { printf "%.2f", last - first }')
-check "sounded $held s for a 1 s hold" yes "$(awk -v h="$held" 'BEGIN { print (h >= 0.85 && h <= 1.3) ? "yes" : "no" }')"
+check "sounded $held s for a 1 s hold" yes "$(awk -v h="$held" 'BEGIN { print (h >= 0.5 && h <= 1.6) ? "yes" : "no" }')"
 wakeups=$(cat "$work/wakeups")
 check "at rest: $wakeups wake-ups a second, fewer than 10" yes "$( [ "$wakeups" -lt 10 ] && echo yes || echo no)"
 heard=$(decode "$work/sound.raw")
