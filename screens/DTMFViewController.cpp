@@ -96,7 +96,7 @@ void DTMFViewController::showSound()
 {
     SequenceProgress::Sounding sounding{};
     const bool calling = appDelegate->soundingStep(sounding) && sounding.kind == SequenceProgress::Kind::Dtmf;
-    const bool busy = appDelegate->isTonePlaying() || appDelegate->isSequencePlaying();
+    const bool busy = soundsNow();
     QAbstractButton* lit = calling ? keyForText(QString(QChar(sounding.key))) : nullptr;
     ui->numbersLabel->setMarked(calling ? sounding.index : -1);
     for (QAbstractButton* key : keys_) {

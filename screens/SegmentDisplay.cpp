@@ -31,10 +31,8 @@ void SegmentDisplay::setCaret(int cell)
 {
     const bool banded = (caret_ >= 0) != (cell >= 0);
     caret_ = cell;
-    if (banded) {
-        laidOutFor_.clear();
+    if (banded)
         updateGeometry();
-    }
     update();
 }
 
@@ -84,13 +82,9 @@ qreal SegmentDisplay::caretHeight() const
 }
 
 // The largest size at which the whole text fits; else the smallest, showing the text's end.
-const SegmentDisplay::Layout& SegmentDisplay::layout() const
+SegmentDisplay::Layout SegmentDisplay::layout() const
 {
     const QRectF inside = area();
-    if (laidOutFor_ == text() && laidOutIn_ == inside.size() && !layout_.shown.isNull())
-        return layout_;
-    laidOutFor_ = text();
-    laidOutIn_ = inside.size();
     const QString full = text();
     const auto cellWidthAt = [this](qreal size) {
         const QFontMetricsF metrics(fontAt(size));
@@ -108,8 +102,6 @@ const SegmentDisplay::Layout& SegmentDisplay::layout() const
     result.cellWidth = cellWidthAt(result.pointSize);
     const int fitting = std::max(1, static_cast<int>(inside.width() / result.cellWidth));
     result.shown = full.size() <= fitting ? full : QString(kEllipsis) + full.right(fitting - 1);
-    if (result.shown.isNull())
-        result.shown = QStringLiteral("");
     const QFontMetricsF metrics(fontAt(result.pointSize));
     const QRectF eight = metrics.tightBoundingRect(QStringLiteral("8"));
     result.glyphHeight = eight.height();
@@ -118,8 +110,7 @@ const SegmentDisplay::Layout& SegmentDisplay::layout() const
     // Dial strings end at the right, as on a telephone; a code sits in the middle.
     const qreal left = (alignment() & Qt::AlignRight) ? inside.right() - width : inside.center().x() - width / 2;
     result.cells = QRectF(left, result.glyphTop, width, result.glyphHeight);
-    layout_ = result;
-    return layout_;
+    return result;
 }
 
 QString SegmentDisplay::shownText() const
@@ -134,7 +125,11 @@ qreal SegmentDisplay::shownPointSize() const
 
 QRectF SegmentDisplay::cellRect(int cell) const
 {
-    const Layout& laid = layout();
+    return cellRect(layout(), cell);
+}
+
+QRectF SegmentDisplay::cellRect(const Layout& laid, int cell)
+{
     return QRectF(laid.cells.left() + laid.cellWidth * cell, laid.cells.top(), laid.cellWidth, laid.cells.height());
 }
 
@@ -161,19 +156,11 @@ QSize SegmentDisplay::minimumSizeHint() const
     return sizeHint();
 }
 
-void SegmentDisplay::resizeEvent(QResizeEvent* event)
-{
-    QLabel::resizeEvent(event);
-    laidOutFor_.clear();
-}
-
 void SegmentDisplay::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        laidOutFor_.clear();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         updateGeometry();
-    }
 }
 
 // A hash in the display's own style: two slanted uprights and two bars, as segments are drawn.
@@ -207,7 +194,7 @@ void SegmentDisplay::paintEvent(QPaintEvent*)
     option.initFrom(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this); // the stylesheet's panel
     drawFrame(&painter);
-    const Layout& laid = layout();
+    const Layout laid = layout();
     const QFont sized = fontAt(laid.pointSize);
     const QFontMetricsF metrics(sized);
     painter.setFont(sized);
@@ -215,7 +202,7 @@ void SegmentDisplay::paintEvent(QPaintEvent*)
     // The shown text is the end of the full one when it is cut: cell i is character first + i.
     const int first = static_cast<int>(text().size() - laid.shown.size());
     for (int i = 0; i < laid.shown.size(); ++i) {
-        const QRectF cell = cellRect(i);
+        const QRectF cell = cellRect(laid, i);
         const QChar character = laid.shown[i];
         const int index = first + i;
         painter.setOpacity(marked_ >= 0 && index < marked_ ? 0.45 : 1.0);

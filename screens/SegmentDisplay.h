@@ -39,7 +39,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -56,12 +55,10 @@ private:
     QRectF area() const;
     qreal glyphHeight(qreal pointSize) const;
     qreal caretHeight() const;
-    const Layout& layout() const;
+    Layout layout() const;
+    static QRectF cellRect(const Layout& laid, int cell);
     void paintHash(QPainter& painter, const QRectF& cell, const QColor& ink) const;
 
     int caret_ = -1;
     int marked_ = -1;
-    mutable Layout layout_;
-    mutable QString laidOutFor_;
-    mutable QSizeF laidOutIn_;
 };

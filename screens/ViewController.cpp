@@ -11,11 +11,16 @@ ViewController::ViewController(QWidget* parent)
 {
     soundFollower_.setInterval(30);
     connect(&soundFollower_, &QTimer::timeout, this, [this] {
-        const bool busy = appDelegate && (appDelegate->isTonePlaying() || appDelegate->isSequencePlaying());
+        const bool busy = soundsNow();
         showSound();
         if (!busy)
             soundFollower_.stop(); // idle: nothing wakes the screen any more
     });
+}
+
+bool ViewController::soundsNow() const
+{
+    return appDelegate && (appDelegate->isTonePlaying() || appDelegate->isSequencePlaying());
 }
 
 void ViewController::followSound()

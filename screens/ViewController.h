@@ -30,6 +30,8 @@ protected:
     // the display, on the sound's clock, until the engine is idle again, and once more then.
     void followSound();
     virtual void showSound() {}
+    // A tone sounds or a sequence runs (the busy flag is clear during a code's pauses).
+    bool soundsNow() const;
 
     // A key held when the screen is hidden (another tab, the window gone) or the window loses
     // the keyboard stops its tone, as its release would: no tone ever sounds on unheld.

@@ -109,7 +109,7 @@ void ZVEIViewController::showSound()
     SequenceProgress::Sounding sounding{};
     const bool calling = appDelegate->soundingStep(sounding) && sounding.kind == SequenceProgress::Kind::Zvei;
     ui->numbersLabel->setMarked(calling ? sounding.index : -1);
-    const bool busy = appDelegate->isTonePlaying() || appDelegate->isSequencePlaying();
+    const bool busy = soundsNow();
     for (QAbstractButton* call : {ui->callOnceKey, ui->callTwiceKey})
         Look::set(call, "dimmed", busy);
 }

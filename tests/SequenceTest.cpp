@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GatedSequenceTest, FirstStepStopsTheToneThatSoundsOnItsOwnFrame)
 {
     engine->startZveiTonePlayWithFreq(1750);
-    sound.advance(0.1);
+    sound.advanceTo(4410);
     callDtmf(u"1");
     const std::vector<HeardTone> heard = this->heard();
     EXPECT_EQ(frequencies(heard), (Tones{{1750}, {697, 1209}}));
@@ -180,7 +180,7 @@ TEST_F(GatedSequenceTest, StopFromTheMainThreadEndsTheStepsToneWhereItLands)
 {
     callDtmf(u"123");
     sound.gate().waitForSleep(1);
-    sound.advance(static_cast<double>(kLead + 2000) / 44100);
+    sound.advanceTo(kLead + 2000);
     engine->stopDtmfTonePlay();
     EXPECT_FALSE(engine->isTonePlaying());
     const std::vector<HeardTone> heard = this->heard();
@@ -204,7 +204,7 @@ TEST_P(StalledSequenceTest, StallBeyondTheLeadMovesTheRestLater)
         callDtmf(u"123");
     sound.gate().waitForSleep(1);
     // The sound runs on while the worker stalls: past the end of the first tone and beyond.
-    sound.advance(static_cast<double>(kLead + step + 5000) / 44100);
+    sound.advanceTo(kLead + step + 5000);
     const std::vector<HeardTone> heard = this->heard();
     EXPECT_EQ(lengths(heard), std::vector<int64_t>(3, step));
     EXPECT_EQ(gaps(heard), (std::vector<int64_t>{5000, zvei ? 0 : kSilence}));
@@ -221,7 +221,7 @@ TEST_F(GatedSequenceTest, ShutdownEndsSequencesAtTheirStepWithAFade)
     sound.gate().releaseUpTo(2);
     sound.gate().waitForSleep(3);
     // The third tone has sounded for 1500 frames.
-    sound.advance(static_cast<double>(kLead + 2 * kZvei + 1500 - sound.frame()) / 44100);
+    sound.advanceTo(kLead + 2 * kZvei + 1500);
     std::thread leaving([this] { engine->shutdown(); });
     while (engine->isTonePlaying())
         std::this_thread::yield();

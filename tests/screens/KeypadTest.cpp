@@ -329,10 +329,8 @@ void KeypadTest::callLightsTheSoundingKeyOnTheSoundsClock()
     keypad->numbersLabel()->setText(QStringLiteral("12"));
     QTest::mouseClick(ScreenHarness::button(keypad.get(), "callKey"), Qt::LeftButton);
     sound.gate().waitForSleep(1); // the first tone is placed, a lead ahead of the sound
-    const auto at = [&](int64_t frame) {
-        sound.advance(static_cast<double>(frame - sound.frame()) / 44100);
-        QTest::qWait(40); // a frame of the screen
-    };
+    // The screen follows the sound on a timer of its own: the checks wait for it.
+    const auto at = [&](int64_t frame) { sound.advanceTo(frame); };
     const auto lit = [this] {
         QString keys;
         for (QAbstractButton* key : keypad->keys())
@@ -341,17 +339,18 @@ void KeypadTest::callLightsTheSoundingKeyOnTheSoundsClock()
     };
     const int64_t origin = SequenceTimeline::kLeadFrames;
     at(origin - 10);
+    QTest::qWait(100);
     QCOMPARE(lit(), QString());
     at(origin + 10);
-    QCOMPARE(lit(), QStringLiteral("1"));
+    QTRY_COMPARE(lit(), QStringLiteral("1"));
     QCOMPARE(keypad->numbersLabel()->marked(), 0);
     QVERIFY(keypad->keys()[4]->property("dimmed").toBool());
     sound.gate().releaseUpTo(1);
     sound.gate().waitForSleep(2); // the second tone is placed
     at(origin + 3087 + 100); // in the silence between the two
-    QCOMPARE(lit(), QString());
+    QTRY_COMPARE(lit(), QString());
     at(origin + 3087 + 1764 + 100);
-    QCOMPARE(lit(), QStringLiteral("2"));
+    QTRY_COMPARE(lit(), QStringLiteral("2"));
     QCOMPARE(keypad->numbersLabel()->marked(), 1);
     sound.gate().releaseAll();
     harness().engine().waitForSequences();

@@ -25,9 +25,9 @@ void RenderedOutput::waitForFrame(int64_t target, const std::atomic<bool>* cance
     renderer_.waitForFrame(target, cancelled);
 }
 
-void RenderedOutput::advance(double seconds)
+void RenderedOutput::advanceTo(int64_t frame)
 {
-    renderer_.waitForFrame(frame() + framesFor(seconds), nullptr);
+    renderer_.waitForFrame(frame, nullptr);
 }
 
 std::vector<int16_t> RenderedOutput::renderUntilSilent()

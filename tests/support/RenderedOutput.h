@@ -27,8 +27,8 @@ public:
     AudioOutput& output() { return output_; }
     FakeSleeper& gate() { return gate_; }
     Mixer& mixer() { return mixer_; }
-    // The test's own time passing, as a finger holds a key: renders without the gate.
-    void advance(double seconds);
+    // The test's own time passing, as a finger holds a key: renders up to the frame, without the gate.
+    void advanceTo(int64_t frame);
     // Renders until the last fade has run out, and returns all that was rendered.
     std::vector<int16_t> renderUntilSilent();
     // The tones in all that was rendered; a failure of the measurement fails the test.
