@@ -3,9 +3,9 @@
 // run, call by call in turn, so that a busy moment of the machine falls on both alike.
 
 #include "DtmfTable.h"
+#include "SelcallStandards.h"
 #include "ToneSynthesis.h"
 #include "WavImage.h"
-#include "ZveiTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,8 +34,8 @@ std::vector<Tone> everyTone()
         tones.push_back({row->lowFrequency, row->highFrequency, true});
     }
     for (const char16_t digit : std::u16string(u"1234567890"))
-        tones.push_back({*ZveiTable::frequencyOf(digit), 0, false});
-    tones.push_back({ZveiTable::kRepeatFrequency, 0, false});
+        tones.push_back({*SelcallStandards::zvei1().frequencyOf(digit), 0, false});
+    tones.push_back({SelcallStandards::zvei1().repeatFrequency, 0, false});
     tones.push_back({1750, 0, false});
     tones.push_back({2135, 0, false});
     return tones;

@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include "SelcallStandards.h"
+
 #include <QString>
 
 #include <charconv>
@@ -54,10 +56,16 @@ std::string CliOptions::usage()
 {
     return "Usage: sonaro-cli [options] dtmf KEYS\n"
            "       sonaro-cli [options] zvei CODE [--twice]\n"
+           "       sonaro-cli [options] selcall --standard STANDARD CODE [--twice]\n"
+           "       sonaro-cli [options] call NAME\n"
            "       sonaro-cli [options] tone FREQUENCY [--seconds S]\n"
+           "       sonaro-cli --list-devices\n"
            "\n"
            "Plays a DTMF dial string key by key, a ZVEI-1 five-tone code once or twice,\n"
-           "or a single call tone such as 1750 Hz, through the sound device.\n"
+           "a five-tone code in another selective-call standard, a saved code, or a single\n"
+           "call tone such as 1750 Hz, through the sound device.\n"
+           "Standards: " + SelcallStandards::idList() + ". ZVEI-1 tones keep the stored\n"
+           "ZVEI step; the others last as their standard says unless --zvei-step is given.\n"
            "The stored settings apply; these options override them for this run only:\n"
            "  --samplerate N    synthesis sample rate in Hz (1 to 1000000); tones always play at\n"
            "                    44100 Hz, so another rate puts every tone off pitch by 44100 : N\n"
@@ -68,6 +76,13 @@ std::string CliOptions::usage()
            "  --zvei-pause S    pause after each pass of a ZVEI code, in seconds\n"
            "  --twice           play the ZVEI code twice\n"
            "  --seconds S       how long the tone sounds (default 1)\n"
+           "  --standard ID     the selective-call standard of a selcall\n"
+           "  --device NAME     play through this sound device (see --list-devices)\n"
+           "  --list-devices    name the sound devices there are\n"
+           "  --ptt SPEC        key the transmitter around the sound, through Hamlib:\n"
+           "                    rig:MODEL:PORT (CAT), rts:PORT, dtr:PORT, cm108:PORT,\n"
+           "                    gpio:PIN, rigctld:HOST:PORT, or none\n"
+           "  --tx-delay S      time from keying to the first tone (default 0.2)\n"
            "  --output FILE.wav render to a WAV file instead of the sound device: the same\n"
            "                    samples, far faster than real time, the same every time\n"
            "  --help            show this help\n"
@@ -96,6 +111,29 @@ std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& argu
 
     using Setter = std::function<bool(const std::string&)>;
     const std::map<std::string, Setter> valued = {
+        {"--standard", [&](const std::string& text) {
+             const SelcallStandard* standard = SelcallStandards::find(text);
+             if (!standard)
+                 error = "unknown standard '" + text + "'; the standards are " + SelcallStandards::idList();
+             else
+                 options.standard = std::string(standard->id);
+             return standard != nullptr;
+         }},
+        {"--device", [&](const std::string& text) {
+             options.device = text;
+             if (text.empty())
+                 error = "--device needs a device name (see --list-devices)";
+             return !text.empty();
+         }},
+        {"--ptt", [&](const std::string& text) {
+             options.ptt = PttConfig::parse(text, error);
+             return options.ptt.has_value();
+         }},
+        {"--tx-delay", [&](const std::string& text) {
+             if (auto value = real("--tx-delay", text, 0, 10, "seconds from 0 to 10"))
+                 options.txDelay = static_cast<float>(*value);
+             return options.txDelay.has_value();
+         }},
         {"--output", [&](const std::string& text) {
              options.outputPath = text;
              if (text.empty())
@@ -130,6 +168,7 @@ std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& argu
 
     bool help = false;
     bool version = false;
+    bool listDevices = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
@@ -138,6 +177,8 @@ std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& argu
             version = true;
         } else if (argument == "--twice") {
             options.twice = true;
+        } else if (argument == "--list-devices") {
+            listDevices = true;
         } else if (argument.rfind("--", 0) == 0 && argument.size() > 2) {
             const size_t equals = argument.find('=');
             const std::string name = argument.substr(0, equals);
@@ -161,18 +202,18 @@ std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& argu
             words.push_back(argument);
         }
     }
-    if (help || version) {
-        options.command = help ? Command::Help : Command::Version;
+    if (help || version || listDevices) {
+        options.command = help ? Command::Help : version ? Command::Version : Command::ListDevices;
         return options;
     }
 
     if (words.empty()) {
-        error = "say what to play: dtmf KEYS, zvei CODE or tone FREQUENCY";
+        error = "say what to play: dtmf KEYS, zvei CODE, selcall CODE, call NAME or tone FREQUENCY";
         return std::nullopt;
     }
     const std::string& command = words[0];
-    if (command != "dtmf" && command != "zvei" && command != "tone") {
-        error = "unknown command '" + command + "'; the commands are dtmf, zvei and tone";
+    if (command != "dtmf" && command != "zvei" && command != "selcall" && command != "call" && command != "tone") {
+        error = "unknown command '" + command + "'; the commands are dtmf, zvei, selcall, call and tone";
         return std::nullopt;
     }
     if (words.size() != 2) {
@@ -185,6 +226,23 @@ std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& argu
     } else if (command == "zvei") {
         options.command = Command::Zvei;
         options.keys = fromUtf8(words[1]);
+    } else if (command == "selcall") {
+        options.command = Command::Selcall;
+        if (options.standard.empty()) {
+            error = "selcall needs --standard, one of " + SelcallStandards::idList();
+            return std::nullopt;
+        }
+        // A receiver reads digits only: anything else would be dropped without a word.
+        const size_t wrong = words[1].find_first_not_of("0123456789");
+        if (words[1].empty() || wrong != std::string::npos) {
+            error = words[1].empty() ? "selcall needs a code of digits"
+                                     : "a selective call is digits only, not '" + words[1].substr(wrong, 1) + "'";
+            return std::nullopt;
+        }
+        options.keys = fromUtf8(words[1]);
+    } else if (command == "call") {
+        options.command = Command::Call;
+        options.codeName = words[1];
     } else {
         options.command = Command::Tone;
         const std::optional<int> frequency = parseInteger(words[1], 1, 20000);
@@ -194,8 +252,12 @@ std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& argu
         }
         options.frequency = *frequency;
     }
-    if (options.twice && options.command != Command::Zvei) {
-        error = "--twice goes with zvei only";
+    if (options.twice && options.command != Command::Zvei && options.command != Command::Selcall) {
+        error = "--twice goes with zvei and selcall only";
+        return std::nullopt;
+    }
+    if (!options.standard.empty() && options.command != Command::Selcall) {
+        error = "--standard goes with selcall only";
         return std::nullopt;
     }
     if (sawSeconds && options.command != Command::Tone) {

@@ -1,19 +1,26 @@
 #pragma once
 
+#include "PttConfig.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 // What the command line asked for, checked. Overrides apply to this run only.
 struct CliOptions {
-    enum class Command { Dtmf, Zvei, Tone, Help, Version };
+    enum class Command { Dtmf, Zvei, Selcall, Call, Tone, ListDevices, Help, Version };
 
     Command command = Command::Help;
     std::u16string keys;  // dtmf keys or zvei code
-    bool twice = false;   // zvei
+    bool twice = false;   // zvei, selcall
+    std::string standard; // selcall: the id of a known standard
+    std::string codeName; // call: a saved code's name
     int frequency = 0;    // tone, Hz
     double seconds = 1.0; // tone
     std::string outputPath;
+    std::optional<std::string> device; // a sound device's name
+    std::optional<PttConfig> ptt;
+    std::optional<float> txDelay;
     std::optional<int> samplerate;
     std::optional<float> gain;
     std::optional<float> dtmfStep;

@@ -2,13 +2,20 @@
 
 #include "BundleInfo.h"
 #include "CliOptions.h"
+#include "HamlibPushToTalk.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
 #include "QuitSignals.h"
+#include "RadioSettings.h"
+#include "SavedCodesFile.h"
 #include "SdlAudioDevice.h"
+#include "SelcallStandards.h"
 #include "SonaroAppDelegate.h"
+#include "Transmitter.h"
+#include "UserDefaults.h"
 #include "WavRenderer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -21,6 +28,7 @@ constexpr int kRuntimeError = 1;
 
 std::atomic<int> quitSignal{0};
 std::atomic<bool> quitting{false};
+std::atomic<bool> radioFailed{false};
 std::mutex engineLock;
 std::weak_ptr<SonaroAppDelegate> runningEngine;
 
@@ -38,6 +46,80 @@ void applyOverrides(const CliOptions& options, SonaroAppDelegate& engine)
         engine.setZveiRepeatPauseInterval(*options.zveiPause);
 }
 
+// A five-tone code in its standard. ZVEI-1 keeps the stored step, as the zvei command does; another
+// standard's tones last as it says, unless the command line says otherwise.
+void chooseStandard(const CliOptions& options, SonaroAppDelegate& engine)
+{
+    if (options.command != CliOptions::Command::Selcall)
+        return;
+    SelcallStandard standard = *SelcallStandards::find(options.standard);
+    if (options.zveiStep)
+        standard.toneSeconds = *options.zveiStep;
+    engine.setSelcallStandard(standard);
+}
+
+std::string quotedList(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "'" : ", '") + name + "'";
+    return list.empty() ? "none" : list;
+}
+
+int listDevices()
+{
+    std::string error;
+    const std::vector<std::string> names = SdlAudioDevice::outputDevices(error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "sonaro-cli: cannot list the sound devices: %s\n", error.c_str());
+        return kRuntimeError;
+    }
+    for (const std::string& name : names)
+        std::printf("%s\n", name.c_str());
+    return 0;
+}
+
+// The saved code as the command that plays it.
+bool takeSavedCode(CliOptions& options)
+{
+    SavedCodesFile file(SavedCodesFile::defaultPath());
+    const std::vector<SavedCode> codes = file.load();
+    const QString wanted = QString::fromStdString(options.codeName);
+    const auto found = std::find_if(codes.begin(), codes.end(), [&](const SavedCode& code) { return code.name == wanted; });
+    if (found == codes.end()) {
+        std::vector<std::string> names;
+        for (const SavedCode& code : codes)
+            names.push_back(code.name.toStdString());
+        std::fprintf(stderr, "sonaro-cli: no saved code is named '%s'; the saved codes are: %s\n", options.codeName.c_str(),
+                     quotedList(names).c_str());
+        return false;
+    }
+    options.keys = found->code.toStdU16String();
+    options.twice = found->twice;
+    if (found->kind == SavedCode::Kind::Dtmf) {
+        options.command = CliOptions::Command::Dtmf;
+    } else if (const SelcallStandard* standard = SelcallStandards::find(found->standard.toStdString())) {
+        options.command = CliOptions::Command::Selcall;
+        options.standard = std::string(standard->id);
+    } else {
+        std::fprintf(stderr, "sonaro-cli: the saved code '%s' is in a standard Sonaro does not know: '%s'\n",
+                     options.codeName.c_str(), found->standard.toStdString().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool knownDevice(const std::string& name)
+{
+    std::string error;
+    const std::vector<std::string> names = SdlAudioDevice::outputDevices(error);
+    if (std::find(names.begin(), names.end(), name) != names.end())
+        return true;
+    std::fprintf(stderr, "sonaro-cli: no sound device is named '%s'; the devices are: %s\n", name.c_str(),
+                 quotedList(names).c_str());
+    return false;
+}
+
 void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& clock)
 {
     switch (options.command) {
@@ -47,6 +129,7 @@ void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& cloc
         engine.startDtmfTonePlayWithCall();
         break;
     case CliOptions::Command::Zvei:
+    case CliOptions::Command::Selcall:
         engine.setZveiToneKeys(options.keys);
         engine.setIsTonePlaying(true);
         if (options.twice)
@@ -54,14 +137,14 @@ void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& cloc
         else
             engine.startZveiTonePlayWithCall();
         break;
-    case CliOptions::Command::Tone: {
-        // Held as a finger holds the button, for the time on the sound's clock.
-        const int64_t start = clock.frame();
+    case CliOptions::Command::Tone:
+        // Held as a finger holds the button, for the time on the sound's clock from when it sounds.
         engine.startZveiTonePlayWithFreq(options.frequency);
-        clock.waitForFrame(start + SoundClock::framesFor(options.seconds), &quitting);
+        clock.waitForFrame(engine.liveToneStart() + SoundClock::framesFor(options.seconds), &quitting);
         engine.stopZveiTonePlay();
         break;
-    }
+    case CliOptions::Command::Call:
+    case CliOptions::Command::ListDevices:
     case CliOptions::Command::Help:
     case CliOptions::Command::Version:
         break;
@@ -74,7 +157,7 @@ void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& cloc
 int main(int argc, char** argv)
 {
     std::string error;
-    const std::optional<CliOptions> options = CliOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    std::optional<CliOptions> options = CliOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
         std::fprintf(stderr, "sonaro-cli: %s (see sonaro-cli --help)\n", error.c_str());
         return kUsageError;
@@ -87,6 +170,22 @@ int main(int argc, char** argv)
         std::printf("sonaro-cli %s\n", BundleInfo::version().c_str());
         return 0;
     }
+    if (options->command == CliOptions::Command::ListDevices)
+        return listDevices();
+    if (options->command == CliOptions::Command::Call && !takeSavedCode(*options))
+        return kRuntimeError;
+    const bool rendering = !options->outputPath.empty();
+    if (rendering && options->ptt && options->ptt->keys()) {
+        std::fprintf(stderr, "sonaro-cli: --ptt keys a radio, and --output plays to a file: use one (see sonaro-cli --help)\n");
+        return kUsageError;
+    }
+    RadioSettings radio = RadioSettings::load(UserDefaults::standardUserDefaults());
+    if (options->device && !rendering && !knownDevice(*options->device))
+        return kRuntimeError;
+    // A file is not a radio: the stored push-to-talk keys nothing while rendering.
+    const PttConfig ptt = rendering ? PttConfig() : options->ptt.value_or(radio.ptt);
+    if (options->txDelay)
+        radio.timing.delay = *options->txDelay;
 
     // Ctrl-C and SIGTERM end the sound with its fade rather than cutting it off.
     QuitSignals::watch([](int signal) {
@@ -105,16 +204,29 @@ int main(int argc, char** argv)
     std::unique_ptr<WavRenderer> renderer;
     std::unique_ptr<SdlAudioDevice> device;
     AudioSink* sink;
-    if (!options->outputPath.empty()) {
+    if (rendering) {
         renderer = std::make_unique<WavRenderer>(mixer);
         sink = renderer.get();
     } else {
         device = std::make_unique<SdlAudioDevice>(mixer);
+        device->setDeviceName(options->device.value_or(radio.outputDevice));
         sink = device.get();
     }
     std::string reason;
     if (!sink->open(reason))
         return kRuntimeError; // the device has said why
+    // Opened only once the sound can be made: a radio keyed for nothing blocks the channel.
+    std::shared_ptr<Transmitter> transmitter;
+    if (ptt.keys()) {
+        auto line = std::make_unique<HamlibPushToTalk>(ptt);
+        if (!line->open(reason)) {
+            std::fprintf(stderr, "sonaro-cli: push-to-talk: %s; nothing was sent\n", reason.c_str());
+            return kRuntimeError;
+        }
+        QuitSignals::atForcedExit(&HamlibPushToTalk::releaseOnTheWayOut);
+        transmitter = std::make_shared<Transmitter>(std::move(line), radio.timing);
+        transmitter->setOnError([](const std::string&) { radioFailed.store(true); });
+    }
     MixerAudioOutput output(mixer, *sink);
     AudioOutput::setShared(&output);
 
@@ -128,9 +240,13 @@ int main(int argc, char** argv)
         engine->applicationDidFinishLaunchingWithOptions();
         engine->applicationDidBecomeActive();
         applyOverrides(*options, *engine);
+        chooseStandard(*options, *engine);
+        engine->setTransmitter(transmitter);
         if (!quitting.load())
             play(*options, *engine, output.clock());
         output.waitUntilSilent();
+        if (transmitter)
+            transmitter->finish();
         std::lock_guard guard(engineLock);
         runningEngine.reset();
     }
@@ -146,5 +262,7 @@ int main(int argc, char** argv)
         sink->waitForFrame(sink->frame() + Mixer::kSampleRate * 15 / 100);
     }
     const int signal = quitSignal.load();
-    return signal ? 128 + signal : 0;
+    if (signal)
+        return 128 + signal;
+    return radioFailed.load() ? kRuntimeError : 0;
 }

@@ -10,6 +10,12 @@ SequenceTimeline::SequenceTimeline(SoundClock& clock, const std::atomic<bool>& c
 {
     clock_.keepRunning();
     cursor_ = clock_.frame() + kLeadFrames;
+    soundEnd_ = cursor_;
+}
+
+void SequenceTimeline::notBefore(int64_t frame)
+{
+    cursor_ = std::max(cursor_, frame);
 }
 
 SequenceTimeline::~SequenceTimeline()
@@ -20,6 +26,7 @@ SequenceTimeline::~SequenceTimeline()
 void SequenceTimeline::sounded(int64_t start, int64_t length)
 {
     cursor_ = std::max(cursor_, start) + length;
+    soundEnd_ = cursor_;
 }
 
 void SequenceTimeline::skip(int64_t length)

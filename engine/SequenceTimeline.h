@@ -23,6 +23,10 @@ public:
 
     // The frame the next step begins on.
     int64_t cursor() const { return cursor_; }
+    // No step begins before this frame (the transmitter is not up before it).
+    void notBefore(int64_t frame);
+    // The frame the last sound placed so far ends on.
+    int64_t soundEnd() const { return soundEnd_; }
     // A step that sounded from the frame it landed on, for its length.
     void sounded(int64_t start, int64_t length);
     // A step, or a pause, of silence.
@@ -36,4 +40,5 @@ private:
     SoundClock& clock_;
     const std::atomic<bool>& cancelled_;
     int64_t cursor_;
+    int64_t soundEnd_;
 };

@@ -5,13 +5,15 @@
 #include "AudioPlayer.h"
 #include "DtmfTable.h"
 #include "Log.h"
+#include "SelcallStandards.h"
 #include "SequenceTimeline.h"
 #include "StoredSettings.h"
 #include "Threads.h"
 #include "ToneSynthesis.h"
+#include "TransmitHold.h"
+#include "Transmitter.h"
 #include "UserDefaults.h"
 #include "WavImage.h"
-#include "ZveiTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +72,10 @@ T storedOrDefault(T stored, const StoredSetting<T>& setting)
 
 } // namespace
 
-SonaroAppDelegate::SonaroAppDelegate() = default;
+SonaroAppDelegate::SonaroAppDelegate()
+    : selcallStandard_(SelcallStandards::zvei1())
+{
+}
 
 SonaroAppDelegate::~SonaroAppDelegate() = default;
 
@@ -137,6 +142,26 @@ void SonaroAppDelegate::setZveiToneKeys(std::u16string keys)
     writeString(zveiToneKeys_, std::move(keys));
 }
 
+SelcallStandard SonaroAppDelegate::selcallStandard() const
+{
+    std::lock_guard guard(stringsLock_);
+    return selcallStandard_;
+}
+
+void SonaroAppDelegate::setSelcallStandard(const SelcallStandard& standard)
+{
+    std::lock_guard guard(stringsLock_);
+    selcallStandard_ = standard;
+}
+
+float SonaroAppDelegate::zveiStep() const
+{
+    const SelcallStandard standard = selcallStandard();
+    if (standard.id == SelcallStandards::zvei1().id)
+        return zveiTonePauseInterval();
+    return static_cast<float>(standard.toneSeconds);
+}
+
 std::u16string SonaroAppDelegate::lastZveiString() const
 {
     return readString(lastZveiString_);
@@ -199,24 +224,72 @@ void SonaroAppDelegate::stopTone(int64_t at)
     isTonePlaying_.store(false);
 }
 
+void SonaroAppDelegate::setTransmitter(std::shared_ptr<Transmitter> transmitter)
+{
+    if (transmitter) {
+        // What sounds must stop with the radio: it would go out unkeyed.
+        transmitter->setOnCut([weak = weak_from_this()] {
+            if (const std::shared_ptr<SonaroAppDelegate> self = weak.lock())
+                self->stopLiveTone();
+        });
+    }
+    std::lock_guard guard(transmitterLock_);
+    transmitter_ = std::move(transmitter);
+}
+
+std::shared_ptr<Transmitter> SonaroAppDelegate::transmitter() const
+{
+    std::lock_guard guard(transmitterLock_);
+    return transmitter_;
+}
+
+// A held key keeps the radio keyed; its tone starts once the radio is up.
+void SonaroAppDelegate::startLiveTone(std::unique_ptr<AVBufferPlayer> tone)
+{
+    SoundClock& clock = AudioOutput::shared().clock();
+    int64_t at = AudioPlayer::kNow;
+    const std::shared_ptr<Transmitter> radio = tone ? transmitter() : nullptr;
+    if (radio) {
+        const std::optional<int64_t> first = radio->begin(clock);
+        if (!first) {
+            tone.reset(); // busy but silent until the release, as when no player can be made
+        } else {
+            if (liveHold_.exchange(true))
+                radio->end(*first); // the earlier press's keying carries on
+            at = *first;
+        }
+    }
+    const int64_t start = startTone(std::move(tone), at, AudioPlayer::kEndless);
+    liveToneStart_.store(start == AudioPlayer::kNow ? clock.frame() : start);
+}
+
+void SonaroAppDelegate::stopLiveTone()
+{
+    stopTone(AudioPlayer::kNow);
+    if (liveHold_.exchange(false)) {
+        if (const std::shared_ptr<Transmitter> radio = transmitter())
+            radio->end(AudioOutput::shared().clock().frame());
+    }
+}
+
 void SonaroAppDelegate::startDtmfTonePlayWithFreq1AndFre2q(int32_t freq1, int32_t freq2)
 {
-    startTone(makeTone(freq1, freq2, true), AudioPlayer::kNow, AudioPlayer::kEndless);
+    startLiveTone(makeTone(freq1, freq2, true));
 }
 
 void SonaroAppDelegate::startZveiTonePlayWithFreq(int32_t freq)
 {
-    startTone(makeTone(freq, freq, false), AudioPlayer::kNow, AudioPlayer::kEndless);
+    startLiveTone(makeTone(freq, freq, false));
 }
 
 void SonaroAppDelegate::stopDtmfTonePlay()
 {
-    stopTone(AudioPlayer::kNow);
+    stopLiveTone();
 }
 
 void SonaroAppDelegate::stopZveiTonePlay()
 {
-    stopTone(AudioPlayer::kNow);
+    stopLiveTone();
 }
 
 void SonaroAppDelegate::detachWorker(void (SonaroAppDelegate::*body)())
@@ -291,7 +364,7 @@ bool SonaroAppDelegate::isSequencePlaying() const
 void SonaroAppDelegate::shutdown()
 {
     quitting_.store(true);
-    stopTone(AudioPlayer::kNow);
+    stopLiveTone();
     waitForSequences();
 }
 
@@ -316,12 +389,13 @@ void SonaroAppDelegate::startZveiTonePlayWithCall2()
 // so a string or setting changed meanwhile applies from the next step on. Each tone is placed on
 // the sound's clock for exactly its step, where the timeline says the step begins.
 template <typename Sound>
-void SonaroAppDelegate::playSteps(SequenceTimeline& timeline, std::u16string (SonaroAppDelegate::*keys)() const,
-                                  float (SonaroAppDelegate::*step)() const, Sound sound)
+void SonaroAppDelegate::playSteps(SequenceTimeline& timeline, const TransmitHold& hold,
+                                  std::u16string (SonaroAppDelegate::*keys)() const, float (SonaroAppDelegate::*step)() const,
+                                  Sound sound)
 {
     std::u16string current = (this->*keys)();
     bool stepped = false;
-    for (size_t i = 0; i < current.size() && !quitting_.load(); ++i, current = (this->*keys)()) {
+    for (size_t i = 0; i < current.size() && !mustEnd(hold); ++i, current = (this->*keys)()) {
         if (isTonePlaying())
             stopTone(timeline.cursor());
         const char16_t key = current[i];
@@ -335,16 +409,35 @@ void SonaroAppDelegate::playSteps(SequenceTimeline& timeline, std::u16string (So
     if (stepped)
         timeline.waitForEnd();
     if (isTonePlaying())
-        stopTone(quitting_.load() ? AudioPlayer::kNow : timeline.cursor());
+        stopTone(mustEnd(hold) ? AudioPlayer::kNow : timeline.cursor());
+}
+
+bool SonaroAppDelegate::mustEnd(const TransmitHold& hold) const
+{
+    return quitting_.load() || hold.wasCut();
+}
+
+bool SonaroAppDelegate::beginTransmission(TransmitHold& hold, SequenceTimeline& timeline)
+{
+    if (!hold.isOn()) {
+        setIsTonePlaying(false);
+        return false;
+    }
+    timeline.notBefore(hold.firstFrame());
+    return true;
 }
 
 void SonaroAppDelegate::startDtmfTonePlayWithCallThread()
 {
-    SequenceTimeline timeline(AudioOutput::shared().clock(), quitting_);
+    SoundClock& clock = AudioOutput::shared().clock();
+    SequenceTimeline timeline(clock, quitting_);
+    TransmitHold hold(transmitter(), clock);
+    if (!beginTransmission(hold, timeline))
+        return;
     // Two equal keys must reach a receiver as two digits, so a tone starts only after a silence.
     int64_t lastToneEnd = std::numeric_limits<int64_t>::min() / 2;
     const int64_t silence = SoundClock::framesFor(kDtmfSilence);
-    playSteps(timeline, &SonaroAppDelegate::dtmfToneKeys, &SonaroAppDelegate::dtmfTonePauseInterval,
+    playSteps(timeline, hold, &SonaroAppDelegate::dtmfToneKeys, &SonaroAppDelegate::dtmfTonePauseInterval,
               [&](int index, char16_t key, int64_t length) {
                   const DtmfKey* row = DtmfTable::find(key);
                   if (!row) {
@@ -357,18 +450,23 @@ void SonaroAppDelegate::startDtmfTonePlayWithCallThread()
                   lastToneEnd = timeline.cursor();
                   progress_.noteTone(SequenceProgress::Kind::Dtmf, index, key, lastToneEnd - length, lastToneEnd);
               });
+    hold.end(mustEnd(hold) ? clock.frame() : timeline.soundEnd());
 }
 
 // Receivers read the repeat tone as "the tone sent before", so after a repeat tone the
 // previous character is forgotten, and each pass starts afresh: 1 1 1 sounds 1 R 1.
-void SonaroAppDelegate::playZveiPass(SequenceTimeline& timeline)
+void SonaroAppDelegate::playZveiPass(SequenceTimeline& timeline, const TransmitHold& hold)
 {
     setLastZveiString(u"");
-    playSteps(timeline, &SonaroAppDelegate::zveiToneKeys, &SonaroAppDelegate::zveiTonePauseInterval,
-              [&](int index, char16_t key, int64_t length) {
+    const SelcallStandard standard = selcallStandard();
+    playSteps(timeline, hold, &SonaroAppDelegate::zveiToneKeys, &SonaroAppDelegate::zveiStep,
+              [&](int index, char16_t key, int64_t step) {
+                  const int64_t length = index == 0 && standard.firstToneSeconds > 0
+                      ? std::max(step, SoundClock::framesFor(standard.firstToneSeconds))
+                      : step;
                   const std::u16string text(1, key);
                   const bool repeat = text == lastZveiString();
-                  const std::optional<int32_t> frequency = repeat ? ZveiTable::kRepeatFrequency : ZveiTable::frequencyOf(key);
+                  const std::optional<int32_t> frequency = repeat ? standard.repeatFrequency : standard.frequencyOf(key);
                   if (frequency) {
                       const int64_t at = timeline.cursor();
                       const int64_t start = startTone(makeTone(*frequency, *frequency, false), at, length);
@@ -383,16 +481,28 @@ void SonaroAppDelegate::playZveiPass(SequenceTimeline& timeline)
 
 void SonaroAppDelegate::startZveiTonePlayWithCallThread()
 {
-    SequenceTimeline timeline(AudioOutput::shared().clock(), quitting_);
-    playZveiPass(timeline);
+    SoundClock& clock = AudioOutput::shared().clock();
+    SequenceTimeline timeline(clock, quitting_);
+    TransmitHold hold(transmitter(), clock);
+    if (!beginTransmission(hold, timeline))
+        return;
+    playZveiPass(timeline, hold);
+    hold.end(mustEnd(hold) ? clock.frame() : timeline.soundEnd());
 }
 
-// Each pass is followed by the pause, to the frame; the engine is free during it.
+// Each pass is followed by the pause, to the frame; the engine is free during it. The radio stays
+// keyed between the passes, and is released after the second, not after its pause.
 void SonaroAppDelegate::startZveiTonePlayWithCallThread2()
 {
-    SequenceTimeline timeline(AudioOutput::shared().clock(), quitting_);
-    for (int pass = 0; pass < 2 && !quitting_.load(); ++pass) {
-        playZveiPass(timeline);
+    SoundClock& clock = AudioOutput::shared().clock();
+    SequenceTimeline timeline(clock, quitting_);
+    TransmitHold hold(transmitter(), clock);
+    if (!beginTransmission(hold, timeline))
+        return;
+    for (int pass = 0; pass < 2 && !mustEnd(hold); ++pass) {
+        playZveiPass(timeline, hold);
+        if (pass == 1 || mustEnd(hold))
+            hold.end(mustEnd(hold) ? clock.frame() : timeline.soundEnd());
         timeline.skip(SoundClock::framesFor(zveiRepeatPauseInterval()));
         if (pass == 0)
             timeline.waitForNextStep();

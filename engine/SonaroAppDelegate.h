@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SelcallStandard.h"
 #include "SequenceProgress.h"
 
 #include <atomic>
@@ -13,6 +14,8 @@ class AVBufferPlayer;
 class QTabWidget;
 class QWidget;
 class SequenceTimeline;
+class TransmitHold;
+class Transmitter;
 class UserDefaults;
 
 // The tone engine: settings, busy flag, the strings to play and the current player.
@@ -55,6 +58,9 @@ public:
     void setDtmfToneKeys(std::u16string keys);
     std::u16string zveiToneKeys() const;
     void setZveiToneKeys(std::u16string keys);
+    // The standard a ZVEI call is sent in; ZVEI-1 unless chosen. Read at the start of each pass.
+    SelcallStandard selcallStandard() const;
+    void setSelcallStandard(const SelcallStandard& standard);
     int32_t samplerate() const { return samplerate_.load(); }
     void setSamplerate(int32_t samplerate) { samplerate_.store(samplerate); }
     float gainVal() const { return gainVal_.load(); }
@@ -72,6 +78,14 @@ public:
     void startZveiTonePlayWithFreq(int32_t freq);
     void stopDtmfTonePlay();
     void stopZveiTonePlay();
+
+    // The frame the last tone started from the screens began on, for holding it a set time.
+    int64_t liveToneStart() const { return liveToneStart_.load(); }
+
+    // Keys a radio around everything that sounds; nullptr (the default) sends without keying.
+    // A tone or sequence that cannot key the radio is not sent.
+    void setTransmitter(std::shared_ptr<Transmitter> transmitter);
+    std::shared_ptr<Transmitter> transmitter() const;
 
     // The caller stores the string and sets the busy flag first; these return at once.
     void startDtmfTonePlayWithCall();
@@ -114,10 +128,19 @@ private:
     // Returns the frame the tone starts on, or kNow when that is not known.
     int64_t startTone(std::unique_ptr<AVBufferPlayer> tone, int64_t at, int64_t frames);
     void stopTone(int64_t at);
+    void startLiveTone(std::unique_ptr<AVBufferPlayer> tone);
+    void stopLiveTone();
     template <typename Sound>
-    void playSteps(SequenceTimeline& timeline, std::u16string (SonaroAppDelegate::*keys)() const,
+    void playSteps(SequenceTimeline& timeline, const TransmitHold& hold, std::u16string (SonaroAppDelegate::*keys)() const,
                    float (SonaroAppDelegate::*step)() const, Sound sound);
-    void playZveiPass(SequenceTimeline& timeline);
+    void playZveiPass(SequenceTimeline& timeline, const TransmitHold& hold);
+    // Leaving, or the watchdog cut the transmission: the sequence ends at its step.
+    bool mustEnd(const TransmitHold& hold) const;
+    // Keys the radio for a sequence and places its start after the transmitter's delay. False when
+    // the radio could not be keyed; the busy flag is then clear.
+    bool beginTransmission(TransmitHold& hold, SequenceTimeline& timeline);
+    // ZVEI-1 keeps the stored step; another standard's tones last as long as it says.
+    float zveiStep() const;
     void detachWorker(void (SonaroAppDelegate::*body)());
     std::u16string lastZveiString() const;
     void setLastZveiString(std::u16string text);
@@ -139,10 +162,15 @@ private:
     std::u16string dtmfToneKeys_;
     std::u16string zveiToneKeys_;
     std::u16string lastZveiString_;
+    SelcallStandard selcallStandard_;
 
     std::mutex engineLock_;
     std::unique_ptr<AVBufferPlayer> player;
     std::atomic<bool> quitting_{false};
+    mutable std::mutex transmitterLock_;
+    std::shared_ptr<Transmitter> transmitter_;
+    std::atomic<bool> liveHold_{false};
+    std::atomic<int64_t> liveToneStart_{0};
     SequenceProgress progress_;
 
     std::shared_ptr<Workers> workers_ = std::make_shared<Workers>();

@@ -17,15 +17,25 @@ struct DeviceOutput {
 
 std::atomic<AudioOutput*> substitute{nullptr};
 
+DeviceOutput& deviceOutput()
+{
+    // Never destroyed: a sequence may still play while the process exits.
+    static auto* device = new DeviceOutput;
+    return *device;
+}
+
 } // namespace
 
 AudioOutput& AudioOutput::shared()
 {
     if (AudioOutput* output = substitute.load())
         return *output;
-    // Never destroyed: a sequence may still play while the process exits.
-    static auto* device = new DeviceOutput;
-    return device->output;
+    return deviceOutput().output;
+}
+
+void AudioOutput::setDeviceName(const std::string& name)
+{
+    deviceOutput().device.setDeviceName(name);
 }
 
 SoundClock& AudioOutput::clock()

@@ -26,4 +26,6 @@ public:
     static AudioOutput& shared();
     // nullptr restores the sound device.
     static void setShared(AudioOutput* output);
+    // Which sound device the process's output plays through; empty for the system default.
+    static void setDeviceName(const std::string& name);
 };

@@ -81,6 +81,22 @@ float QSettingsUserDefaults::floatForKey(const std::string& key) const
     return std::isfinite(value) ? value : 0.0f;
 }
 
+std::string QSettingsUserDefaults::stringForKey(const std::string& key) const
+{
+    return settings_.value(toKey(key)).toString().toStdString();
+}
+
+void QSettingsUserDefaults::setStringForKey(const std::string& value, const std::string& key)
+{
+    store(key, QString::fromStdString(value));
+}
+
+QString QSettingsUserDefaults::userFolder()
+{
+    const QSettings own(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Sonaro"), QStringLiteral("sonaro"));
+    return QFileInfo(own.fileName()).absolutePath();
+}
+
 void QSettingsUserDefaults::setIntegerForKey(int32_t value, const std::string& key)
 {
     store(key, QString::number(value));

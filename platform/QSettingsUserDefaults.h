@@ -14,9 +14,13 @@ public:
 
     int32_t integerForKey(const std::string& key) const override;
     float floatForKey(const std::string& key) const override;
+    std::string stringForKey(const std::string& key) const override;
     void setIntegerForKey(int32_t value, const std::string& key) override;
     void setFloatForKey(float value, const std::string& key) override;
+    void setStringForKey(const std::string& value, const std::string& key) override;
     bool synchronize() override;
+    // The folder the user's own store lies in, for files kept beside it.
+    static QString userFolder();
 
 private:
     double numberForKey(const std::string& key) const;

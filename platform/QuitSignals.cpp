@@ -5,6 +5,17 @@
 #include <thread>
 #include <unistd.h>
 
+namespace {
+
+std::atomic<void (*)()> forcedExitWish{nullptr};
+
+} // namespace
+
+void QuitSignals::atForcedExit(void (*lastWish)())
+{
+    forcedExitWish.store(lastWish);
+}
+
 void QuitSignals::watch(std::function<void(int signal)> onSignal)
 {
     sigset_t signals;
@@ -19,8 +30,11 @@ void QuitSignals::watch(std::function<void(int signal)> onSignal)
             int signal = 0;
             if (sigwait(&signals, &signal) != 0)
                 continue;
-            if (handling.exchange(true))
+            if (handling.exchange(true)) {
+                if (void (*lastWish)() = forcedExitWish.load())
+                    lastWish();
                 _exit(128 + signal);
+            }
             // The handler may take a while to let the sound fade; a second signal must still get through.
             std::thread([&onSignal, signal] { onSignal(signal); }).detach();
         }

@@ -9,4 +9,6 @@
 class QuitSignals {
 public:
     static void watch(std::function<void(int signal)> onSignal);
+    // Runs before a second signal ends the process, for what must not be left behind.
+    static void atForcedExit(void (*lastWish)());
 };

@@ -29,7 +29,28 @@ void quietenAlsa()
     dlclose(alsa);
 }
 
-SDL_AudioDeviceID openDevice(void* userdata, SDL_AudioCallback callback)
+// Sound servers show the program by these names in their mixers, and route by the role.
+void nameTheStream()
+{
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Sonaro");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Signalling tones");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "production");
+    // SDL would turn SIGINT and SIGTERM into events nobody reads: the program could not be stopped.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
+std::vector<std::string> listOutputs()
+{
+    std::vector<std::string> names;
+    const int count = SDL_GetNumAudioDevices(0);
+    for (int i = 0; i < count; ++i) {
+        if (const char* name = SDL_GetAudioDeviceName(i, 0))
+            names.emplace_back(name);
+    }
+    return names;
+}
+
+SDL_AudioDeviceID openDevice(const std::string& name, void* userdata, SDL_AudioCallback callback)
 {
     SDL_AudioSpec wanted{};
     wanted.freq = Mixer::kSampleRate;
@@ -39,7 +60,7 @@ SDL_AudioDeviceID openDevice(void* userdata, SDL_AudioCallback callback)
     wanted.callback = callback;
     wanted.userdata = userdata;
     // No allowed changes: SDL converts for the hardware, the mixer stays simple.
-    return SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    return SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &wanted, nullptr, 0);
 }
 
 } // namespace
@@ -77,12 +98,12 @@ bool SdlAudioDevice::open(std::string& reason)
     std::lock_guard guard(lock_);
     if (!tried_) {
         tried_ = true;
-        // SDL would turn SIGINT and SIGTERM into events nobody reads: the program could not be stopped.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        nameTheStream();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             failure_ = SDL_GetError();
         } else {
             quietenAlsa();
+            chooseLocked();
             available_ = startLocked();
             if (!available_) {
                 failure_ = SDL_GetError();
@@ -129,7 +150,7 @@ bool SdlAudioDevice::startLocked()
     lastBusy_ = Clock::now();
     if (device_)
         return true;
-    device_ = openDevice(this, &SdlAudioDevice::fill);
+    device_ = openDevice(openName_, this, &SdlAudioDevice::fill);
     if (!device_)
         return false;
     // The frames that passed while it rested were silent; the clock carries on after them.
@@ -182,6 +203,55 @@ void SdlAudioDevice::letRest()
     std::lock_guard guard(lock_);
     holds_ = std::max(0, holds_ - 1);
     lastBusy_ = Clock::now();
+}
+
+// A chosen device that has gone (unplugged, renamed) must not leave the user without sound.
+void SdlAudioDevice::chooseLocked()
+{
+    openName_.clear();
+    if (deviceName_.empty())
+        return;
+    const std::vector<std::string> names = listOutputs();
+    if (std::find(names.begin(), names.end(), deviceName_) == names.end()) {
+        Log::line("The sound device '%s' is not there; the system default plays", deviceName_.c_str());
+        return;
+    }
+    openName_ = deviceName_;
+    Log::line("DEBUG: sound device: %s", openName_.c_str());
+}
+
+void SdlAudioDevice::setDeviceName(const std::string& name)
+{
+    std::lock_guard guard(lock_);
+    if (name == deviceName_)
+        return;
+    deviceName_ = name;
+    if (!available_)
+        return;
+    chooseLocked();
+    if (device_) {
+        restLocked();
+        wakeLocked();
+    }
+}
+
+std::string SdlAudioDevice::deviceName() const
+{
+    std::lock_guard guard(lock_);
+    return deviceName_;
+}
+
+std::vector<std::string> SdlAudioDevice::outputDevices(std::string& error)
+{
+    nameTheStream();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return {};
+    }
+    quietenAlsa();
+    std::vector<std::string> names = listOutputs();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return names;
 }
 
 bool SdlAudioDevice::isAwake() const

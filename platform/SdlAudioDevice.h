@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class Mixer;
 
@@ -36,6 +37,15 @@ public:
     // True while SDL's audio thread runs.
     bool isAwake() const;
 
+    // The device to play through, by the name outputDevices() gives; empty for the system's default.
+    // A device that is not there leaves the default playing, with one log line. Takes effect at
+    // once, even mid-sound: the clock carries on.
+    void setDeviceName(const std::string& name);
+    std::string deviceName() const;
+
+    // The output devices there are, by name. Empty with the reason when sound is not available.
+    static std::vector<std::string> outputDevices(std::string& error);
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -43,6 +53,7 @@ private:
     static int64_t framesSince(Clock::time_point then);
     int64_t frameLocked() const;
     bool startLocked();
+    void chooseLocked();
     void wakeLocked();
     void restLocked();
     void restWhenIdle();
@@ -56,6 +67,8 @@ private:
     bool available_ = false;
     bool wakeFailed_ = false;
     std::string failure_;
+    std::string deviceName_; // as asked for
+    std::string openName_;   // as opened: empty for the default
     int holds_ = 0;
     Clock::time_point lastBusy_;
     int64_t restFrame_ = 0;

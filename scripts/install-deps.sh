@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
-  qt6-base-dev qt6-wayland qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libsdl2-dev fonts-dseg fonts-dejavu-core
+  qt6-base-dev qt6-wayland qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libsdl2-dev libhamlib-dev libhamlib-utils fonts-dseg fonts-dejavu-core
   libebook1.2-dev evolution-data-server dbus
   libgtest-dev libgmock-dev libbenchmark-dev
   multimon-ng sox xvfb xauth xdotool desktop-file-utils appstream strace

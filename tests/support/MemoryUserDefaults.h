@@ -16,6 +16,17 @@ public:
         return std::isfinite(value) ? static_cast<int32_t>(value) : 0;
     }
     float floatForKey(const std::string& key) const override { return static_cast<float>(number(key)); }
+    std::string stringForKey(const std::string& key) const override
+    {
+        std::lock_guard guard(lock_);
+        const auto found = texts_.find(key);
+        return found == texts_.end() ? std::string() : found->second;
+    }
+    void setStringForKey(const std::string& value, const std::string& key) override
+    {
+        std::lock_guard guard(lock_);
+        texts_[key] = value;
+    }
     void setIntegerForKey(int32_t value, const std::string& key) override { set(key, value); }
     void setFloatForKey(float value, const std::string& key) override { set(key, value); }
     bool synchronize() override { return true; }
@@ -36,4 +47,5 @@ private:
 
     mutable std::mutex lock_;
     std::map<std::string, double> values_;
+    std::map<std::string, std::string> texts_;
 };

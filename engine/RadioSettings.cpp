@@ -1,0 +1,67 @@
+#include "RadioSettings.h"
+
+#include "Log.h"
+#include "SelcallStandards.h"
+#include "UserDefaults.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// Stored as text, so that an absent key and a stored 0 stay apart: no delay is a choice.
+double secondsFor(const UserDefaults& store, const char* key, double fallback, double low)
+{
+    const std::string text = store.stringForKey(key);
+    if (text.empty())
+        return fallback;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < low
+        || value > RadioSettings::kMostSeconds) {
+        Log::line("The stored %s, '%s', is not a time from %g to %g s: %g is used", key, text.c_str(), low,
+                  RadioSettings::kMostSeconds, fallback);
+        return fallback;
+    }
+    return value;
+}
+
+std::string secondsText(double seconds)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, seconds);
+    return std::string(text, result.ptr);
+}
+
+} // namespace
+
+RadioSettings RadioSettings::load(const UserDefaults& store)
+{
+    RadioSettings settings;
+    settings.outputDevice = store.stringForKey(kOutputDeviceKey);
+    std::string error;
+    if (std::optional<PttConfig> ptt = PttConfig::parse(store.stringForKey(kPushToTalkKey), error))
+        settings.ptt = *ptt;
+    else
+        Log::line("The stored %s is not used: %s", kPushToTalkKey, error.c_str());
+    const TransmitTiming defaults;
+    settings.timing.delay = secondsFor(store, kTxDelayKey, defaults.delay, 0);
+    settings.timing.tail = secondsFor(store, kTxTailKey, defaults.tail, 0);
+    settings.timing.limit = secondsFor(store, kTxLimitKey, defaults.limit, 1);
+    const std::string standard = store.stringForKey(kSelcallStandardKey);
+    if (const SelcallStandard* known = SelcallStandards::find(standard))
+        settings.selcallStandard = std::string(known->id);
+    else if (!standard.empty())
+        Log::line("The stored %s, '%s', is no standard Sonaro knows: ZVEI-1 is used", kSelcallStandardKey, standard.c_str());
+    return settings;
+}
+
+void RadioSettings::save(UserDefaults& store) const
+{
+    store.setStringForKey(outputDevice, kOutputDeviceKey);
+    store.setStringForKey(ptt.text(), kPushToTalkKey);
+    store.setStringForKey(secondsText(timing.delay), kTxDelayKey);
+    store.setStringForKey(secondsText(timing.tail), kTxTailKey);
+    store.setStringForKey(secondsText(timing.limit), kTxLimitKey);
+    store.setStringForKey(selcallStandard, kSelcallStandardKey);
+}

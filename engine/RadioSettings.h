@@ -1,0 +1,30 @@
+#pragma once
+
+#include "PttConfig.h"
+#include "TransmitTiming.h"
+
+#include <string>
+
+class UserDefaults;
+
+// Where the sound goes, how the radio is keyed and which selective-call standard the ZVEI panel
+// sends: stored beside the five tone settings, under keys of their own.
+struct RadioSettings {
+    static constexpr const char* kOutputDeviceKey = "outputDevice";
+    static constexpr const char* kPushToTalkKey = "pushToTalk";
+    static constexpr const char* kTxDelayKey = "txDelay";
+    static constexpr const char* kTxTailKey = "txTail";
+    static constexpr const char* kTxLimitKey = "txLimit";
+    static constexpr const char* kSelcallStandardKey = "selcallStandard";
+    static constexpr double kMostSeconds = 3600;
+
+    std::string outputDevice; // empty: the system's default
+    PttConfig ptt;
+    TransmitTiming timing;
+    std::string selcallStandard = "zvei1";
+
+    // A stored value that cannot be used is logged, and its default kept.
+    static RadioSettings load(const UserDefaults& store);
+    // Written with the store's next synchronize().
+    void save(UserDefaults& store) const;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "SelcallStandard.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+// The standards receivers decode. Frequencies from the published tables; where those are silent on
+// the repeat tone, it is the one decoders read as "repeat" (the table's "E").
+class SelcallStandards {
+public:
+    static constexpr int kCount = 9;
+
+    static const std::array<SelcallStandard, kCount>& all();
+    // ZVEI-1, the default, whose tones keep the stored ZVEI step.
+    static const SelcallStandard& zvei1();
+    // nullptr for an unknown id. Case and a hyphen do not matter: "CCIR-1" finds "ccir1".
+    static const SelcallStandard* find(std::string_view id);
+    // "zvei1, zvei2, …", for messages.
+    static std::string idList();
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+// When the transmitter is keyed around what sounds, in seconds.
+struct TransmitTiming {
+    double delay = 0.2;  // from keying to the first tone: the radio needs it to come up to power
+    double tail = 0.05;  // from the last tone's end to unkeying: the last fade goes out whole
+    double limit = 60.0; // the longest transmission before the watchdog unkeys
+};

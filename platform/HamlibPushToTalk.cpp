@@ -1,0 +1,155 @@
+#include "HamlibPushToTalk.h"
+
+#include <hamlib/rig.h>
+
+#include <atomic>
+#include <csignal>
+#include <exception>
+#include <mutex>
+
+namespace {
+
+// The one radio that is keyed now, for the crash path.
+std::atomic<RIG*> keyedRig{nullptr};
+
+// Best effort only: the radio library is not made for a crashing process. But a transmitter left
+// keyed blocks the channel for everyone until someone walks to the radio, so it is worth the try.
+void unkeyOnCrash()
+{
+    if (RIG* rig = keyedRig.exchange(nullptr))
+        rig_set_ptt(rig, RIG_VFO_CURR, RIG_PTT_OFF);
+}
+
+void onFatalSignal(int signal)
+{
+    unkeyOnCrash();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void guardAgainstCrashes()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+            std::signal(signal, &onFatalSignal);
+        static const std::terminate_handler previous = std::set_terminate([] {
+            unkeyOnCrash();
+            if (previous)
+                previous();
+            std::abort();
+        });
+    });
+}
+
+// Hamlib's message, without the line break it ends with.
+std::string reasonFor(int status)
+{
+    std::string reason = rigerror2(status);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+        reason.pop_back();
+    return reason;
+}
+
+std::string hamlibError(const char* what, int status)
+{
+    return std::string(what) + ": " + reasonFor(status);
+}
+
+bool setConf(RIG* rig, const char* name, const std::string& value, std::string& error)
+{
+    const int status = rig_set_conf(rig, rig_token_lookup(rig, name), value.c_str());
+    if (status != RIG_OK)
+        error = hamlibError(name, status);
+    return status == RIG_OK;
+}
+
+} // namespace
+
+void HamlibPushToTalk::releaseOnTheWayOut()
+{
+    unkeyOnCrash();
+}
+
+HamlibPushToTalk::HamlibPushToTalk(PttConfig config)
+    : config_(std::move(config))
+{
+}
+
+HamlibPushToTalk::~HamlibPushToTalk()
+{
+    std::string ignored;
+    if (keyed_)
+        setKeyed(false, ignored);
+    if (opened_)
+        rig_close(rig_);
+    if (rig_)
+        rig_cleanup(rig_);
+}
+
+bool HamlibPushToTalk::open(std::string& error)
+{
+    if (opened_)
+        return true;
+    // Hamlib's own chatter would bury the one line that matters.
+    rig_set_debug(RIG_DEBUG_NONE);
+    using Kind = PttConfig::Kind;
+    const rig_model_t model = config_.kind == Kind::Rig ? config_.rigModel
+        : config_.kind == Kind::Rigctld                 ? RIG_MODEL_NETRIGCTL
+                                                        : RIG_MODEL_DUMMY;
+    if (!rig_)
+        rig_ = rig_init(model);
+    if (!rig_) {
+        error = "Hamlib knows no rig model " + std::to_string(model) + " (rigctl --list names them)";
+        return false;
+    }
+    bool configured = true;
+    switch (config_.kind) {
+    case Kind::Rig:
+    case Kind::Rigctld:
+        configured = setConf(rig_, "rig_pathname", config_.port, error);
+        break;
+    case Kind::Rts:
+    case Kind::Dtr:
+    case Kind::Cm108:
+    case Kind::Gpio: {
+        const char* type = config_.kind == Kind::Rts ? "RTS" : config_.kind == Kind::Dtr ? "DTR" : config_.kind == Kind::Cm108 ? "CM108" : "GPIO";
+        configured = setConf(rig_, "ptt_type", type, error) && setConf(rig_, "ptt_pathname", config_.port, error);
+        break;
+    }
+    case Kind::None:
+        break;
+    }
+    if (!configured)
+        return false;
+    const int status = rig_open(rig_);
+    if (status != RIG_OK) {
+        error = "cannot reach " + config_.text() + ": " + reasonFor(status);
+        return false;
+    }
+    opened_ = true;
+    guardAgainstCrashes();
+    return true;
+}
+
+bool HamlibPushToTalk::setKeyed(bool keyed, std::string& error)
+{
+    if (!opened_) {
+        error = "push-to-talk is not open";
+        return false;
+    }
+    if (!keyed)
+        keyedRig.store(nullptr);
+    const int status = rig_set_ptt(rig_, RIG_VFO_CURR, keyed ? RIG_PTT_ON : RIG_PTT_OFF);
+    if (status != RIG_OK) {
+        error = hamlibError(keyed ? "cannot key the transmitter" : "cannot release the transmitter", status);
+        // Unsure whether it took: the crash path tries once more.
+        if (!keyed)
+            keyedRig.store(rig_);
+        return false;
+    }
+    keyed_ = keyed;
+    if (keyed)
+        keyedRig.store(rig_);
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "PttConfig.h"
+#include "PushToTalk.h"
+
+struct s_rig;
+
+// Push-to-talk through Hamlib: a rig's own command, a serial line, a CM108 or GPIO pin, or rigctld.
+// While it is open, a crash that the program can still catch unkeys the transmitter on its way out.
+class HamlibPushToTalk final : public PushToTalk {
+public:
+    explicit HamlibPushToTalk(PttConfig config);
+    // Unkeys, then lets go of the radio.
+    ~HamlibPushToTalk() override;
+    HamlibPushToTalk(const HamlibPushToTalk&) = delete;
+    HamlibPushToTalk& operator=(const HamlibPushToTalk&) = delete;
+
+    bool open(std::string& error) override;
+    bool setKeyed(bool keyed, std::string& error) override;
+
+    // Releases whichever radio is keyed, for a process on its way out without its destructors.
+    static void releaseOnTheWayOut();
+
+private:
+    PttConfig config_;
+    s_rig* rig_ = nullptr;
+    bool opened_ = false;
+    bool keyed_ = false;
+};
