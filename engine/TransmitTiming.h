@@ -5,4 +5,7 @@ struct TransmitTiming {
     double delay = 0.2;  // from keying to the first tone: the radio needs it to come up to power
     double tail = 0.05;  // from the last tone's end to unkeying: the last fade goes out whole
     double limit = 60.0; // the longest transmission before the watchdog unkeys
+    // How long past the tail's end a release waits for a sound clock that stopped moving (its
+    // device failed) before it releases anyway.
+    double stalledClockGrace = 1.0;
 };

@@ -8,10 +8,6 @@
 
 namespace {
 
-// The sound's clock may stand still when its device fails; the radio is released anyway this long
-// after the tail should have ended.
-constexpr std::chrono::seconds kStalledClockGrace{1};
-
 std::chrono::microseconds durationOf(int64_t frames)
 {
     return std::chrono::microseconds(std::max<int64_t>(0, frames) * 1000000 / SoundClock::kFramesPerSecond);
@@ -84,7 +80,8 @@ void Transmitter::end(int64_t frame)
         return;
     const int64_t at = frame + SoundClock::framesFor(timing_.tail);
     releaseAt_ = std::max(releaseAt_.value_or(at), at);
-    releaseBy_ = Clock::now() + durationOf(*releaseAt_ - clock_->frame()) + kStalledClockGrace;
+    releaseBy_ = Clock::now() + durationOf(*releaseAt_ - clock_->frame())
+        + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timing_.stalledClockGrace));
     changed_.notify_all();
 }
 

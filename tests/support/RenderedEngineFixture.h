@@ -28,10 +28,10 @@ protected:
     }
 
     // Everything heard once the sequences have ended and the last fade has run out.
-    std::vector<HeardTone> heard()
+    std::vector<HeardTone> heard(const std::vector<int>& candidates = {})
     {
         finish();
-        return sound.heardTones(engine->gainVal());
+        return sound.heardTones(engine->gainVal(), candidates);
     }
 
     RenderedOutput sound;

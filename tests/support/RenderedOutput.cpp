@@ -36,10 +36,10 @@ std::vector<int16_t> RenderedOutput::renderUntilSilent()
     return renderer_.frames();
 }
 
-std::vector<HeardTone> RenderedOutput::heardTones(float gain)
+std::vector<HeardTone> RenderedOutput::heardTones(float gain, const std::vector<int>& candidates)
 {
     std::string error;
-    std::vector<HeardTone> tones = ToneTimeline::measure(renderUntilSilent(), gain, error);
+    std::vector<HeardTone> tones = ToneTimeline::measure(renderUntilSilent(), gain, error, candidates);
     EXPECT_EQ(error, "") << "after " << tones.size() << " tones";
     return tones;
 }

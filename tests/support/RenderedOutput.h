@@ -32,7 +32,7 @@ public:
     // Renders until the last fade has run out, and returns all that was rendered.
     std::vector<int16_t> renderUntilSilent();
     // The tones in all that was rendered; a failure of the measurement fails the test.
-    std::vector<HeardTone> heardTones(float gain);
+    std::vector<HeardTone> heardTones(float gain, const std::vector<int>& candidates = {});
 
 private:
     Mixer mixer_;

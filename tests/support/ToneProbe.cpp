@@ -26,11 +26,16 @@ double ToneProbe::powerAt(const std::vector<int16_t>& samples, double frequency,
 
 std::vector<int> ToneProbe::frequenciesIn(const std::vector<int16_t>& samples)
 {
+    return frequenciesIn(samples, kCandidates);
+}
+
+std::vector<int> ToneProbe::frequenciesIn(const std::vector<int16_t>& samples, std::span<const int> candidates)
+{
     if (std::all_of(samples.begin(), samples.end(), [](int16_t sample) { return sample == 0; }))
         return {};
     std::vector<std::pair<int, double>> powers;
     double strongest = 0;
-    for (const int frequency : kCandidates) {
+    for (const int frequency : candidates) {
         const double power = powerAt(samples, frequency, 44100.0);
         powers.emplace_back(frequency, power);
         strongest = std::max(strongest, power);

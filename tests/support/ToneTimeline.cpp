@@ -17,9 +17,10 @@ constexpr size_t kProbeFrames = 1024;
 
 class Tones {
 public:
-    Tones(const std::vector<int16_t>& frames, float gain)
+    Tones(const std::vector<int16_t>& frames, float gain, const std::vector<int>& candidates)
         : x_(frames)
         , gain_(gain)
+        , candidates_(candidates)
     {
     }
 
@@ -30,7 +31,8 @@ public:
     {
         if (frame < 0 || frame + static_cast<int64_t>(kProbeFrames) > size())
             return {};
-        return ToneProbe::frequenciesIn(std::vector<int16_t>(x_.begin() + frame, x_.begin() + frame + kProbeFrames));
+        const std::vector<int16_t> probe(x_.begin() + frame, x_.begin() + frame + kProbeFrames);
+        return candidates_.empty() ? ToneProbe::frequenciesIn(probe) : ToneProbe::frequenciesIn(probe, candidates_);
     }
 
     // The tone started on `start`, at full level, on the frame.
@@ -65,6 +67,7 @@ private:
 
     const std::vector<int16_t>& x_;
     const float gain_;
+    const std::vector<int>& candidates_;
     std::map<std::vector<int>, std::vector<int16_t>> cache_;
 };
 
@@ -75,9 +78,10 @@ std::string describe(const char* what, int64_t frame)
 
 } // namespace
 
-std::vector<HeardTone> ToneTimeline::measure(const std::vector<int16_t>& frames, float gain, std::string& error)
+std::vector<HeardTone> ToneTimeline::measure(const std::vector<int16_t>& frames, float gain, std::string& error,
+                                             const std::vector<int>& candidates)
 {
-    Tones x(frames, gain);
+    Tones x(frames, gain, candidates);
     std::vector<HeardTone> heard;
     error.clear();
     int64_t from = 0;

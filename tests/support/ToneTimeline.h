@@ -18,5 +18,7 @@ struct HeardTone {
 // shorter than about 30 ms, is reported in error and ends the search.
 class ToneTimeline {
 public:
-    static std::vector<HeardTone> measure(const std::vector<int16_t>& frames, float gain, std::string& error);
+    // Without candidates: the DTMF, ZVEI-1 and call tones.
+    static std::vector<HeardTone> measure(const std::vector<int16_t>& frames, float gain, std::string& error,
+                                          const std::vector<int>& candidates = {});
 };
