@@ -50,8 +50,8 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
         std::vector<std::string> arguments;
         const char* error;
     } cases[] = {
-        {{}, "say what to play: dtmf KEYS, zvei CODE or tone FREQUENCY"},
-        {{"ring", "1"}, "unknown command 'ring'; the commands are dtmf, zvei and tone"},
+        {{}, "say what to play: dtmf KEYS, zvei CODE, selcall CODE, call NAME or tone FREQUENCY"},
+        {{"ring", "1"}, "unknown command 'ring'; the commands are dtmf, zvei, selcall, call and tone"},
         {{"dtmf"}, "dtmf needs what to play"},
         {{"dtmf", "1", "2"}, "too many arguments after dtmf 1"},
         {{"dtmf", "1", "--loud"}, "unknown option '--loud'"},
@@ -66,13 +66,92 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
         {{"tone", "loud"}, "tone needs a whole number of Hz from 1 to 20000, not 'loud'"},
         {{"tone", "0"}, "tone needs a whole number of Hz from 1 to 20000, not '0'"},
         {{"tone", "1750", "--seconds", "1e9"}, "--seconds needs seconds from 0.001 to 3600, not '1e9'"},
-        {{"dtmf", "1", "--twice"}, "--twice goes with zvei only"},
+        {{"dtmf", "1", "--twice"}, "--twice goes with zvei and selcall only"},
+        {{"selcall", "123"}, "selcall needs --standard, one of zvei1, zvei2, zvei3, dzvei, pzvei, ccir1, ccir2, eea, eia"},
+        {{"selcall", "--standard", "natel", "123"},
+         "unknown standard 'natel'; the standards are zvei1, zvei2, zvei3, dzvei, pzvei, ccir1, ccir2, eea, eia"},
+        {{"selcall", "--standard", "ccir1", "12A4"}, "a selective call is digits only, not 'A'"},
+        {{"selcall", "--standard", "ccir1", ""}, "selcall needs a code of digits"},
+        {{"zvei", "1", "--standard", "ccir1"}, "--standard goes with selcall only"},
+        {{"dtmf", "1", "--device="}, "--device needs a device name (see --list-devices)"},
+        {{"dtmf", "1", "--tx-delay", "11"}, "--tx-delay needs seconds from 0 to 10, not '11'"},
+        {{"dtmf", "1", "--ptt", "vox"},
+         "push-to-talk 'vox': the forms are rig:MODEL:PORT, rts:PORT, dtr:PORT, cm108:PORT, gpio:PIN, rigctld:HOST:PORT or none"},
         {{"zvei", "1", "--seconds", "2"}, "--seconds goes with tone only"},
         {{"dtmf", "1", "--output="}, "--output needs a file name"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(parse(c.arguments, &error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(CliOptions, SelcallCallDevicesAndRadio)
+{
+    auto selcall = parse({"selcall", "--standard", "CCIR-1", "11233", "--twice", "--device", "USB Audio", "--ptt",
+                          "rigctld:127.0.0.1:4532", "--tx-delay", "0.5"});
+    ASSERT_TRUE(selcall);
+    EXPECT_EQ(selcall->command, CliOptions::Command::Selcall);
+    EXPECT_EQ(selcall->standard, "ccir1");
+    EXPECT_EQ(selcall->keys, u"11233");
+    EXPECT_TRUE(selcall->twice);
+    EXPECT_EQ(selcall->device, "USB Audio");
+    ASSERT_TRUE(selcall->ptt);
+    EXPECT_EQ(selcall->ptt->kind, PttConfig::Kind::Rigctld);
+    EXPECT_EQ(selcall->ptt->port, "127.0.0.1:4532");
+    EXPECT_EQ(selcall->txDelay, 0.5f);
+
+    auto call = parse({"call", "Fire station"});
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->command, CliOptions::Command::Call);
+    EXPECT_EQ(call->codeName, "Fire station");
+    EXPECT_EQ(parse({"--list-devices"})->command, CliOptions::Command::ListDevices);
+}
+
+// Every form reads back as itself, so what the settings store is what was configured.
+TEST(PttConfig, FormsAndTheirErrors)
+{
+    const struct {
+        const char* text;
+        PttConfig::Kind kind;
+        int model;
+        const char* port;
+    } forms[] = {
+        {"rig:1035:/dev/ttyUSB0", PttConfig::Kind::Rig, 1035, "/dev/ttyUSB0"},
+        {"rts:/dev/ttyUSB0", PttConfig::Kind::Rts, 0, "/dev/ttyUSB0"},
+        {"dtr:/dev/ttyS0", PttConfig::Kind::Dtr, 0, "/dev/ttyS0"},
+        {"cm108:/dev/hidraw0", PttConfig::Kind::Cm108, 0, "/dev/hidraw0"},
+        {"gpio:17", PttConfig::Kind::Gpio, 0, "17"},
+        {"rigctld:localhost:4532", PttConfig::Kind::Rigctld, 0, "localhost:4532"},
+        {"rigctld:[::1]:4532", PttConfig::Kind::Rigctld, 0, "[::1]:4532"},
+        {"none", PttConfig::Kind::None, 0, ""},
+    };
+    for (const auto& form : forms) {
+        std::string error;
+        const std::optional<PttConfig> config = PttConfig::parse(form.text, error);
+        ASSERT_TRUE(config) << form.text << ": " << error;
+        EXPECT_EQ(config->kind, form.kind) << form.text;
+        EXPECT_EQ(config->rigModel, form.model) << form.text;
+        EXPECT_EQ(config->port, form.port) << form.text;
+        EXPECT_EQ(config->text(), form.text);
+    }
+    std::string error;
+    EXPECT_EQ(PttConfig::parse("", error)->kind, PttConfig::Kind::None);
+
+    const struct {
+        const char* text;
+        const char* error;
+    } wrong[] = {
+        {"rig:/dev/ttyUSB0", "push-to-talk 'rig:/dev/ttyUSB0': rig needs Hamlib's model number and the port, as rig:MODEL:PORT (rigctl --list names the models)"},
+        {"rig:1035", "push-to-talk 'rig:1035': rig needs the port"},
+        {"rts:", "push-to-talk 'rts:': rts needs the port"},
+        {"gpio", "push-to-talk 'gpio': gpio needs the pin"},
+        {"rigctld:4532", "push-to-talk 'rigctld:4532': rigctld needs HOST:PORT, as rigctld:127.0.0.1:4532"},
+        {"rigctld:host:99999", "push-to-talk 'rigctld:host:99999': rigctld needs HOST:PORT, as rigctld:127.0.0.1:4532"},
+    };
+    for (const auto& c : wrong) {
+        EXPECT_FALSE(PttConfig::parse(c.text, error)) << c.text;
         EXPECT_EQ(error, c.error);
     }
 }

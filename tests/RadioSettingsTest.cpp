@@ -1,0 +1,62 @@
+#include "LogCapture.h"
+#include "MemoryUserDefaults.h"
+#include "RadioSettings.h"
+
+#include <gtest/gtest.h>
+
+TEST(RadioSettings, DefaultsRoundTripAndNoDelayIsAChoice)
+{
+    MemoryUserDefaults store;
+    const RadioSettings defaults = RadioSettings::load(store);
+    EXPECT_EQ(defaults.outputDevice, "");
+    EXPECT_FALSE(defaults.ptt.keys());
+    EXPECT_EQ(defaults.timing.delay, 0.2);
+    EXPECT_EQ(defaults.timing.tail, 0.05);
+    EXPECT_EQ(defaults.timing.limit, 60.0);
+    EXPECT_EQ(defaults.selcallStandard, "zvei1");
+
+    RadioSettings chosen;
+    chosen.outputDevice = "USB Audio CODEC Analog Stereo";
+    std::string error;
+    chosen.ptt = *PttConfig::parse("rts:/dev/ttyUSB0", error);
+    chosen.timing.delay = 0; // a radio that is up at once
+    chosen.timing.tail = 0.125;
+    chosen.timing.limit = 180;
+    chosen.selcallStandard = "ccir1";
+    chosen.save(store);
+    const RadioSettings loaded = RadioSettings::load(store);
+    EXPECT_EQ(loaded.outputDevice, chosen.outputDevice);
+    EXPECT_EQ(loaded.ptt.text(), "rts:/dev/ttyUSB0");
+    EXPECT_EQ(loaded.timing.delay, 0.0);
+    EXPECT_EQ(loaded.timing.tail, 0.125);
+    EXPECT_EQ(loaded.timing.limit, 180.0);
+    EXPECT_EQ(loaded.selcallStandard, "ccir1");
+}
+
+// A value that cannot be used keeps its default and says so; the others still load.
+TEST(RadioSettings, UnusableStoredValuesKeepTheirDefaults)
+{
+    MemoryUserDefaults store;
+    store.setStringForKey("vox", RadioSettings::kPushToTalkKey);
+    store.setStringForKey("-1", RadioSettings::kTxDelayKey);
+    store.setStringForKey("soon", RadioSettings::kTxTailKey);
+    store.setStringForKey("0", RadioSettings::kTxLimitKey); // the watchdog cannot be switched off
+    store.setStringForKey("natel", RadioSettings::kSelcallStandardKey);
+    store.setStringForKey("Headset", RadioSettings::kOutputDeviceKey);
+    LogCapture log;
+    const RadioSettings loaded = RadioSettings::load(store);
+    EXPECT_FALSE(loaded.ptt.keys());
+    EXPECT_EQ(loaded.timing.delay, 0.2);
+    EXPECT_EQ(loaded.timing.tail, 0.05);
+    EXPECT_EQ(loaded.timing.limit, 60.0);
+    EXPECT_EQ(loaded.selcallStandard, "zvei1");
+    EXPECT_EQ(loaded.outputDevice, "Headset");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "The stored pushToTalk is not used: push-to-talk 'vox': the forms are rig:MODEL:PORT, rts:PORT, "
+                               "dtr:PORT, cm108:PORT, gpio:PIN, rigctld:HOST:PORT or none",
+                               "The stored txDelay, '-1', is not a time from 0 to 3600 s: 0.2 is used",
+                               "The stored txTail, 'soon', is not a time from 0 to 3600 s: 0.05 is used",
+                               "The stored txLimit, '0', is not a time from 1 to 3600 s: 60 is used",
+                               "The stored selcallStandard, 'natel', is no standard Sonaro knows: ZVEI-1 is used",
+                           }));
+}
