@@ -2,7 +2,17 @@
 
 #include "ui_SonaroWindow.h"
 
+#include "AudioOutput.h"
+#include "Look.h"
+#include "RadioLink.h"
+#include "RadioSettings.h"
+#include "SonaroAppDelegate.h"
+#include "SonaroApplication.h"
+#include "Transmitter.h"
+#include "UserDefaults.h"
+
 #include <QApplication>
+#include <QPointer>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QTabBar>
@@ -21,6 +31,9 @@ SonaroWindow::SonaroWindow(QWidget* parent)
     connect(close, &QShortcut::activated, this, &QWidget::close);
     // A phone's portrait shape on the desktop, never wider than tall; phones give it the screen.
     setMinimumSize(340, 620);
+    connect(ui->settingsScreen, &SettingsViewController::radioSettingsChanged, this, &SonaroWindow::connectRadio);
+    ui->codesScreen->setCurrentCodes([this] { return ui->dtmfScreen->numbersLabel()->text(); },
+                                     [this] { return ui->zveiScreen->numbersLabel()->text(); });
     setMaximumWidth(560);
     resize(420, 780);
 }
@@ -38,4 +51,42 @@ void SonaroWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const int tabs = std::max(1, ui->tabBarController->count());
     ui->tabBarController->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(width() / tabs));
+}
+
+void SonaroWindow::connectRadio()
+{
+    SonaroAppDelegate* engine = SonaroApplication::sharedApplication()->delegate();
+    UserDefaults* store = engine->defaults() ? engine->defaults() : &UserDefaults::standardUserDefaults();
+    const RadioSettings radio = RadioSettings::load(*store);
+    AudioOutput::setDeviceName(radio.outputDevice);
+    std::string error;
+    const std::shared_ptr<Transmitter> transmitter = RadioLink::connect(radio.ptt, radio.timing, error);
+    if (transmitter) {
+        // Told on the transmitter's thread; shown on the window's.
+        QPointer<SonaroWindow> window(this);
+        transmitter->setOnError([window](const std::string& line) {
+            QMetaObject::invokeMethod(qApp, [window, text = QString::fromStdString(line)] {
+                if (window)
+                    window->showRadioMessage(text);
+            }, Qt::QueuedConnection);
+        });
+    }
+    if (const std::shared_ptr<Transmitter> previous = engine->transmitter())
+        previous->finish();
+    engine->setTransmitter(transmitter);
+    showRadioMessage(error.empty() ? QString()
+                                   : tr("Push-to-talk cannot be opened: %1. Nothing is sent until it can; see Settings.")
+                                         .arg(QString::fromStdString(error)));
+}
+
+void SonaroWindow::showRadioMessage(const QString& text)
+{
+    ui->radioMessage->setText(text);
+    ui->radioMessage->setVisible(!text.isEmpty());
+    Look::set(ui->radioMessage, "failed", !text.isEmpty());
+}
+
+QString SonaroWindow::radioMessage() const
+{
+    return ui->radioMessage->text();
 }

@@ -19,6 +19,13 @@ public:
 
     QTabWidget* tabBarController() const;
 
+    // Plays through the stored sound device and keys the stored push-to-talk. A line that cannot
+    // be opened is said on the window, and nothing is sent until it can.
+    void connectRadio();
+    // Above the tabs until the radio is connected again; empty hides it.
+    void showRadioMessage(const QString& text);
+    QString radioMessage() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

@@ -7,6 +7,7 @@
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "Theme.h"
+#include "Transmitter.h"
 #include "Translations.h"
 
 #include <QCommandLineParser>
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
         delegate->setWindow(&window);
         delegate->setTabBarController(window.tabBarController());
         delegate->applicationDidFinishLaunchingWithOptions();
+        window.connectRadio();
         window.show();
         window.activateWindow();
         result = application.exec();
@@ -96,5 +98,9 @@ int main(int argc, char** argv)
     // A sequence still playing ends at its step and fades out, before anything it uses is gone.
     delegate->shutdown();
     AudioOutput::shared().waitUntilSilent();
+    // The radio is released after the last tone's tail, never left keyed.
+    if (const std::shared_ptr<Transmitter> transmitter = delegate->transmitter())
+        transmitter->finish();
+    delegate->setTransmitter(nullptr);
     return result;
 }

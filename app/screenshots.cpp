@@ -7,6 +7,7 @@
 #include "AudioOutput.h"
 #include "DTMFViewController.h"
 #include "PeoplePicker.h"
+#include "SavedCodesViewController.h"
 #include "SonaroAppDelegate.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -101,17 +103,26 @@ int main(int argc, char** argv)
     auto* keypad = qobject_cast<DTMFViewController*>(tabs->widget(0));
     auto* panel = qobject_cast<ZVEIViewController*>(tabs->widget(1));
     keypad->numbersLabel()->setText(QStringLiteral("0049301234567"));
-    const char* names[] = {"keypad", "zvei", "settings", "info"};
-    const int screens = suffix.isEmpty() ? tabs->count() : 3;
-    for (int index = 0; index < screens; ++index) {
+    // A few made-up codes, in a file of their own: never the user's.
+    QTemporaryDir codesFolder;
+    auto* codes = qobject_cast<SavedCodesViewController*>(tabs->widget(2));
+    codes->setFile(codesFolder.filePath(QStringLiteral("codes.json")));
+    codes->saveCode({QStringLiteral("Fire station 2"), SavedCode::Kind::Selcall, QStringLiteral("21534"), QStringLiteral("zvei1"), true});
+    codes->saveCode({QStringLiteral("Mountain rescue"), SavedCode::Kind::Selcall, QStringLiteral("12345"), QStringLiteral("zvei2"), false});
+    codes->saveCode({QStringLiteral("Repeater"), SavedCode::Kind::Selcall, QStringLiteral("11233"), QStringLiteral("ccir1"), false});
+    codes->saveCode({QStringLiteral("Office"), SavedCode::Kind::Dtmf, QStringLiteral("0049301234567"), {}, false});
+    const char* names[] = {"keypad", "zvei", "codes", "settings", "info"};
+    // The light and German pictures show the screens that change most.
+    const std::vector<int> shown = suffix.isEmpty() ? std::vector<int>{0, 1, 2, 3, 4} : std::vector<int>{0, 1, 3};
+    for (const int index : shown) {
         tabs->setCurrentIndex(index);
         QTest::qWait(50);
         if (index == 1) {
             for (const int tag : {0, 1, 2})
                 panel->numberPress(panel->digitKeys()[tag]);
         }
-        if (index == 3) // the information screen with its alert open
-            QTest::mouseClick(tabs->widget(3)->findChild<QAbstractButton*>(QStringLiteral("versionButton")), Qt::LeftButton);
+        if (index == 4) // the information screen with its alert open
+            QTest::mouseClick(tabs->widget(4)->findChild<QAbstractButton*>(QStringLiteral("versionButton")), Qt::LeftButton);
         if (!save(shoot(window), out, QString::fromLatin1(names[index]) + suffix))
             return 1;
         if (auto* alert = window.findChild<QMessageBox*>())

@@ -2,10 +2,10 @@
 
 #include "BundleInfo.h"
 #include "CliOptions.h"
-#include "HamlibPushToTalk.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
 #include "QuitSignals.h"
+#include "RadioLink.h"
 #include "RadioSettings.h"
 #include "SavedCodesFile.h"
 #include "SdlAudioDevice.h"
@@ -216,17 +216,13 @@ int main(int argc, char** argv)
     if (!sink->open(reason))
         return kRuntimeError; // the device has said why
     // Opened only once the sound can be made: a radio keyed for nothing blocks the channel.
-    std::shared_ptr<Transmitter> transmitter;
-    if (ptt.keys()) {
-        auto line = std::make_unique<HamlibPushToTalk>(ptt);
-        if (!line->open(reason)) {
-            std::fprintf(stderr, "sonaro-cli: push-to-talk: %s; nothing was sent\n", reason.c_str());
-            return kRuntimeError;
-        }
-        QuitSignals::atForcedExit(&HamlibPushToTalk::releaseOnTheWayOut);
-        transmitter = std::make_shared<Transmitter>(std::move(line), radio.timing);
-        transmitter->setOnError([](const std::string&) { radioFailed.store(true); });
+    std::shared_ptr<Transmitter> transmitter = RadioLink::connect(ptt, radio.timing, reason);
+    if (!reason.empty()) {
+        std::fprintf(stderr, "sonaro-cli: push-to-talk: %s; nothing was sent\n", reason.c_str());
+        return kRuntimeError;
     }
+    if (transmitter)
+        transmitter->setOnError([](const std::string&) { radioFailed.store(true); });
     MixerAudioOutput output(mixer, *sink);
     AudioOutput::setShared(&output);
 

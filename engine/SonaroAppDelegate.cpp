@@ -154,9 +154,8 @@ void SonaroAppDelegate::setSelcallStandard(const SelcallStandard& standard)
     selcallStandard_ = standard;
 }
 
-float SonaroAppDelegate::zveiStep() const
+float SonaroAppDelegate::zveiStepIn(const SelcallStandard& standard) const
 {
-    const SelcallStandard standard = selcallStandard();
     if (standard.id == SelcallStandards::zvei1().id)
         return zveiTonePauseInterval();
     return static_cast<float>(standard.toneSeconds);
@@ -292,15 +291,15 @@ void SonaroAppDelegate::stopZveiTonePlay()
     stopLiveTone();
 }
 
-void SonaroAppDelegate::detachWorker(void (SonaroAppDelegate::*body)())
+void SonaroAppDelegate::detachWorker(std::function<void(SonaroAppDelegate&)> body)
 {
     {
         std::lock_guard guard(workers_->lock);
         ++workers_->running;
     }
     try {
-        Threads::detachNewThread([self = shared_from_this(), body]() mutable {
-            ((*self).*body)();
+        Threads::detachNewThread([self = shared_from_this(), body = std::move(body)]() mutable {
+            body(*self);
             // Let go of the engine before telling anyone: a waiter may tear down what it plays on.
             const std::shared_ptr<Workers> workers = self->workers_;
             self.reset();
@@ -371,17 +370,17 @@ void SonaroAppDelegate::shutdown()
 void SonaroAppDelegate::startDtmfTonePlayWithCall()
 {
     Log::line("DEBUG: startDtmfTonePlayWithCall");
-    detachWorker(&SonaroAppDelegate::startDtmfTonePlayWithCallThread);
+    detachWorker([](SonaroAppDelegate& self) { self.startDtmfTonePlayWithCallThread(); });
 }
 
 void SonaroAppDelegate::startZveiTonePlayWithCall()
 {
-    detachWorker(&SonaroAppDelegate::startZveiTonePlayWithCallThread);
+    detachWorker([standard = selcallStandard()](SonaroAppDelegate& self) { self.startZveiTonePlayWithCallThread(standard); });
 }
 
 void SonaroAppDelegate::startZveiTonePlayWithCall2()
 {
-    detachWorker(&SonaroAppDelegate::startZveiTonePlayWithCallThread2);
+    detachWorker([standard = selcallStandard()](SonaroAppDelegate& self) { self.startZveiTonePlayWithCallThread2(standard); });
 }
 
 // One step per character: stop what sounds, let the character sound, mark the engine busy,
@@ -390,7 +389,7 @@ void SonaroAppDelegate::startZveiTonePlayWithCall2()
 // the sound's clock for exactly its step, where the timeline says the step begins.
 template <typename Sound>
 void SonaroAppDelegate::playSteps(SequenceTimeline& timeline, const TransmitHold& hold,
-                                  std::u16string (SonaroAppDelegate::*keys)() const, float (SonaroAppDelegate::*step)() const,
+                                  std::u16string (SonaroAppDelegate::*keys)() const, const std::function<float()>& step,
                                   Sound sound)
 {
     std::u16string current = (this->*keys)();
@@ -400,7 +399,7 @@ void SonaroAppDelegate::playSteps(SequenceTimeline& timeline, const TransmitHold
             stopTone(timeline.cursor());
         const char16_t key = current[i];
         logKey(key);
-        sound(static_cast<int>(i), key, SoundClock::framesFor((this->*step)()));
+        sound(static_cast<int>(i), key, SoundClock::framesFor(step()));
         setIsTonePlaying(true);
         stepped = true;
         timeline.waitForNextStep();
@@ -437,7 +436,7 @@ void SonaroAppDelegate::startDtmfTonePlayWithCallThread()
     // Two equal keys must reach a receiver as two digits, so a tone starts only after a silence.
     int64_t lastToneEnd = std::numeric_limits<int64_t>::min() / 2;
     const int64_t silence = SoundClock::framesFor(kDtmfSilence);
-    playSteps(timeline, hold, &SonaroAppDelegate::dtmfToneKeys, &SonaroAppDelegate::dtmfTonePauseInterval,
+    playSteps(timeline, hold, &SonaroAppDelegate::dtmfToneKeys, [this] { return dtmfTonePauseInterval(); },
               [&](int index, char16_t key, int64_t length) {
                   const DtmfKey* row = DtmfTable::find(key);
                   if (!row) {
@@ -455,11 +454,10 @@ void SonaroAppDelegate::startDtmfTonePlayWithCallThread()
 
 // Receivers read the repeat tone as "the tone sent before", so after a repeat tone the
 // previous character is forgotten, and each pass starts afresh: 1 1 1 sounds 1 R 1.
-void SonaroAppDelegate::playZveiPass(SequenceTimeline& timeline, const TransmitHold& hold)
+void SonaroAppDelegate::playZveiPass(SequenceTimeline& timeline, const TransmitHold& hold, const SelcallStandard& standard)
 {
     setLastZveiString(u"");
-    const SelcallStandard standard = selcallStandard();
-    playSteps(timeline, hold, &SonaroAppDelegate::zveiToneKeys, &SonaroAppDelegate::zveiStep,
+    playSteps(timeline, hold, &SonaroAppDelegate::zveiToneKeys, [this, &standard] { return zveiStepIn(standard); },
               [&](int index, char16_t key, int64_t step) {
                   const int64_t length = index == 0 && standard.firstToneSeconds > 0
                       ? std::max(step, SoundClock::framesFor(standard.firstToneSeconds))
@@ -479,20 +477,20 @@ void SonaroAppDelegate::playZveiPass(SequenceTimeline& timeline, const TransmitH
               });
 }
 
-void SonaroAppDelegate::startZveiTonePlayWithCallThread()
+void SonaroAppDelegate::startZveiTonePlayWithCallThread(const SelcallStandard& standard)
 {
     SoundClock& clock = AudioOutput::shared().clock();
     SequenceTimeline timeline(clock, quitting_);
     TransmitHold hold(transmitter(), clock);
     if (!beginTransmission(hold, timeline))
         return;
-    playZveiPass(timeline, hold);
+    playZveiPass(timeline, hold, standard);
     hold.end(mustEnd(hold) ? clock.frame() : timeline.soundEnd());
 }
 
 // Each pass is followed by the pause, to the frame; the engine is free during it. The radio stays
 // keyed between the passes, and is released after the second, not after its pause.
-void SonaroAppDelegate::startZveiTonePlayWithCallThread2()
+void SonaroAppDelegate::startZveiTonePlayWithCallThread2(const SelcallStandard& standard)
 {
     SoundClock& clock = AudioOutput::shared().clock();
     SequenceTimeline timeline(clock, quitting_);
@@ -500,7 +498,7 @@ void SonaroAppDelegate::startZveiTonePlayWithCallThread2()
     if (!beginTransmission(hold, timeline))
         return;
     for (int pass = 0; pass < 2 && !mustEnd(hold); ++pass) {
-        playZveiPass(timeline, hold);
+        playZveiPass(timeline, hold, standard);
         if (pass == 1 || mustEnd(hold))
             hold.end(mustEnd(hold) ? clock.frame() : timeline.soundEnd());
         timeline.skip(SoundClock::framesFor(zveiRepeatPauseInterval()));

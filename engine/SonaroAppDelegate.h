@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -58,7 +59,7 @@ public:
     void setDtmfToneKeys(std::u16string keys);
     std::u16string zveiToneKeys() const;
     void setZveiToneKeys(std::u16string keys);
-    // The standard a ZVEI call is sent in; ZVEI-1 unless chosen. Read at the start of each pass.
+    // The standard a ZVEI call is sent in; ZVEI-1 unless chosen. A call takes it when it starts.
     SelcallStandard selcallStandard() const;
     void setSelcallStandard(const SelcallStandard& standard);
     int32_t samplerate() const { return samplerate_.load(); }
@@ -94,8 +95,8 @@ public:
 
     // The workers' bodies, run on their own threads.
     void startDtmfTonePlayWithCallThread();
-    void startZveiTonePlayWithCallThread();
-    void startZveiTonePlayWithCallThread2();
+    void startZveiTonePlayWithCallThread(const SelcallStandard& standard);
+    void startZveiTonePlayWithCallThread2(const SelcallStandard& standard);
 
     // A written phone number as a dial string: "+" becomes "00"; parentheses, plain spaces,
     // slashes, backslashes, "#" and hyphens go; everything else stays.
@@ -132,16 +133,16 @@ private:
     void stopLiveTone();
     template <typename Sound>
     void playSteps(SequenceTimeline& timeline, const TransmitHold& hold, std::u16string (SonaroAppDelegate::*keys)() const,
-                   float (SonaroAppDelegate::*step)() const, Sound sound);
-    void playZveiPass(SequenceTimeline& timeline, const TransmitHold& hold);
+                   const std::function<float()>& step, Sound sound);
+    void playZveiPass(SequenceTimeline& timeline, const TransmitHold& hold, const SelcallStandard& standard);
     // Leaving, or the watchdog cut the transmission: the sequence ends at its step.
     bool mustEnd(const TransmitHold& hold) const;
     // Keys the radio for a sequence and places its start after the transmitter's delay. False when
     // the radio could not be keyed; the busy flag is then clear.
     bool beginTransmission(TransmitHold& hold, SequenceTimeline& timeline);
     // ZVEI-1 keeps the stored step; another standard's tones last as long as it says.
-    float zveiStep() const;
-    void detachWorker(void (SonaroAppDelegate::*body)());
+    float zveiStepIn(const SelcallStandard& standard) const;
+    void detachWorker(std::function<void(SonaroAppDelegate&)> body);
     std::u16string lastZveiString() const;
     void setLastZveiString(std::u16string text);
     // The strings are shared with the workers: copies in and out under their own lock.

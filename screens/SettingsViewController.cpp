@@ -5,6 +5,9 @@
 #include "FloatSlider.h"
 #include "Log.h"
 #include "Look.h"
+#include "RadioSettings.h"
+#include "RadioSettingsDialog.h"
+#include "SdlAudioDevice.h"
 #include "SonaroAppDelegate.h"
 #include "StoredSettings.h"
 #include "UserDefaults.h"
@@ -48,7 +51,7 @@ int32_t wholeHertz(float value)
 
 SettingsViewController::SettingsViewController(QWidget* parent)
     : ViewController(parent)
-    , ui(new Ui::SettingsViewController)
+    , ui(std::make_unique<Ui::SettingsViewController>())
 {
     ui->setupUi(this);
     rows_ = {Row{ui->samplerateSlider, ui->samplerateLabel}, Row{ui->gainSlider, ui->gainLabel},
@@ -61,6 +64,7 @@ SettingsViewController::SettingsViewController(QWidget* parent)
     }
     connect(ui->resetButton, &QAbstractButton::clicked, this, &SettingsViewController::resetToDefaults);
     connect(ui->saveButton, &QAbstractButton::clicked, this, &SettingsViewController::saveSettings);
+    connect(ui->radioButton, &QAbstractButton::clicked, this, &SettingsViewController::openRadioSettings);
     // The word on a save stays a few seconds.
     saveStatusTimer_.setSingleShot(true);
     saveStatusTimer_.setInterval(4000);
@@ -72,10 +76,7 @@ QLabel* SettingsViewController::saveStatusLabel() const
     return ui->saveStatusLabel;
 }
 
-SettingsViewController::~SettingsViewController()
-{
-    delete ui;
-}
+SettingsViewController::~SettingsViewController() = default;
 
 // The sliders show the engine's values of this moment: the settings the first activation loaded.
 void SettingsViewController::viewDidLoad()
@@ -166,4 +167,22 @@ void SettingsViewController::saveSettings()
     ui->saveStatusLabel->setText(saved ? tr("Saved.") : tr("Could not save the settings; the ones saved before stay."));
     Look::set(ui->saveStatusLabel, "failed", !saved);
     saveStatusTimer_.start();
+}
+
+void SettingsViewController::openRadioSettings()
+{
+    UserDefaults* store = appDelegate->defaults();
+    std::string unavailable;
+    RadioSettingsDialog dialog(RadioSettings::load(*store), SdlAudioDevice::outputDevices(unavailable), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    RadioSettings chosen;
+    if (!dialog.settings(chosen))
+        return;
+    chosen.save(*store);
+    const bool saved = store->synchronize();
+    ui->saveStatusLabel->setText(saved ? tr("Saved.") : tr("Could not save the settings; the ones saved before stay."));
+    Look::set(ui->saveStatusLabel, "failed", !saved);
+    saveStatusTimer_.start();
+    emit radioSettingsChanged();
 }

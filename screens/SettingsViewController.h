@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
 
 class FloatSlider;
 class QLabel;
@@ -26,7 +27,14 @@ public:
     void changeSetting(FloatSlider* sender);
     void resetToDefaults();
     void saveSettings();
+    // The sound device and push-to-talk, in a dialog with a save of its own.
+    void openRadioSettings();
 
+signals:
+    // The radio's settings were stored: the window connects the radio afresh.
+    void radioSettingsChanged();
+
+public:
     // By tag: sample rate, gain, DTMF step, ZVEI step, ZVEI repeat pause.
     FloatSlider* slider(int tag) const { return rows_[static_cast<size_t>(tag)].slider; }
     QLabel* label(int tag) const { return rows_[static_cast<size_t>(tag)].label; }
@@ -45,7 +53,7 @@ private:
     void showValue(int tag);
     void applyToEngine(int tag, float value);
 
-    Ui::SettingsViewController* ui;
+    std::unique_ptr<Ui::SettingsViewController> ui;
     std::array<Row, kRows> rows_;
     QTimer saveStatusTimer_;
 };

@@ -5,9 +5,16 @@
 #include "SegmentDisplay.h"
 #include "Log.h"
 #include "Look.h"
+#include "RadioSettings.h"
+#include "SelcallStandards.h"
 #include "SonaroAppDelegate.h"
+#include "UserDefaults.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,9 +24,13 @@ constexpr int kToneCallFrequencies[] = {1750, 2135};
 
 ZVEIViewController::ZVEIViewController(QWidget* parent)
     : ViewController(parent)
-    , ui(new Ui::ZVEIViewController)
+    , ui(std::make_unique<Ui::ZVEIViewController>())
 {
     ui->setupUi(this);
+    for (const SelcallStandard& standard : SelcallStandards::all())
+        ui->standardBox->addItem(QString::fromUtf8(standard.name.data(), static_cast<qsizetype>(standard.name.size())),
+                                 QString::fromUtf8(standard.id.data(), static_cast<qsizetype>(standard.id.size())));
+    connect(ui->standardBox, &QComboBox::activated, this, &ZVEIViewController::chooseStandard);
     setFocusPolicy(Qt::StrongFocus);
     digitKeys_ = {ui->digit1, ui->digit2, ui->digit3, ui->digit4, ui->digit5,
                   ui->digit6, ui->digit7, ui->digit8, ui->digit9, ui->digit0};
@@ -35,9 +46,11 @@ ZVEIViewController::ZVEIViewController(QWidget* parent)
     }
 }
 
-ZVEIViewController::~ZVEIViewController()
+ZVEIViewController::~ZVEIViewController() = default;
+
+QComboBox* ZVEIViewController::standardBox() const
 {
-    delete ui;
+    return ui->standardBox;
 }
 
 SegmentDisplay* ZVEIViewController::numbersLabel() const
@@ -50,6 +63,33 @@ void ZVEIViewController::viewDidLoad()
     ViewController::viewDidLoad();
     cursorPos_ = 0;
     showCursor();
+    const RadioSettings radio = RadioSettings::load(*appDelegate->defaults());
+    const int stored = ui->standardBox->findData(QString::fromStdString(radio.selcallStandard));
+    ui->standardBox->setCurrentIndex(std::max(0, stored));
+    appDelegate->setSelcallStandard(SelcallStandards::all()[static_cast<size_t>(ui->standardBox->currentIndex())]);
+    showToneLength();
+}
+
+void ZVEIViewController::chooseStandard(int index)
+{
+    if (index < 0 || index >= SelcallStandards::kCount)
+        return;
+    const SelcallStandard& standard = SelcallStandards::all()[static_cast<size_t>(index)];
+    appDelegate->setSelcallStandard(standard);
+    UserDefaults* store = appDelegate->defaults();
+    store->setStringForKey(std::string(standard.id), RadioSettings::kSelcallStandardKey);
+    store->synchronize();
+    showToneLength();
+}
+
+// ZVEI-1 keeps the step of the settings; the others tell their own length.
+void ZVEIViewController::showToneLength()
+{
+    const SelcallStandard standard = appDelegate->selcallStandard();
+    const bool stored = standard.id == SelcallStandards::zvei1().id;
+    const double seconds = stored ? appDelegate->zveiTonePauseInterval() : standard.toneSeconds;
+    ui->toneLengthLabel->setText(stored ? tr("%1 ms tones, as set").arg(std::lround(seconds * 1000))
+                                        : tr("%1 ms tones").arg(std::lround(seconds * 1000)));
 }
 
 void ZVEIViewController::numberPress(QAbstractButton* sender)

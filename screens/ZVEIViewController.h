@@ -5,7 +5,10 @@
 
 #include <QList>
 
+#include <memory>
+
 class QAbstractButton;
+class QComboBox;
 
 namespace Ui {
 class ZVEIViewController;
@@ -27,8 +30,11 @@ public:
     void callSelected(QAbstractButton* sender);
     void rCallSelected(QAbstractButton* sender);
     void rCallReleased(QAbstractButton* sender);
+    // The standard the calls are sent in; stored at once, as a radio is set up once.
+    void chooseStandard(int index);
 
     SegmentDisplay* numbersLabel() const;
+    QComboBox* standardBox() const;
     int cursorPos() const { return cursorPos_; }
     // The ten digit keys in tag order, "1" to "9", then "0".
     const QList<QAbstractButton*>& digitKeys() const { return digitKeys_; }
@@ -42,8 +48,9 @@ protected:
 private:
     void replaceAtCursor(const QString& digit);
     void showCursor();
+    void showToneLength();
 
-    Ui::ZVEIViewController* ui;
+    std::unique_ptr<Ui::ZVEIViewController> ui;
     QList<QAbstractButton*> digitKeys_;
     int cursorPos_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "DisplayFont.h"
 #include "InfoViewController.h"
 #include "ScreenHarness.h"
+#include "SavedCodesViewController.h"
 #include "SettingsViewController.h"
 #include "SonaroAppDelegate.h"
 #include "SegmentDisplay.h"
@@ -12,15 +13,18 @@
 #include "ZVEIViewController.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRawFont>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QAbstractSlider>
-#include <QTabBar>
-#include <QAccessible>
 #include <QTranslator>
 
 void ShellTest::init()
@@ -32,11 +36,12 @@ void ShellTest::fourScreensInOrder()
 {
     SonaroWindow window;
     QTabWidget* tabs = window.tabBarController();
-    QCOMPARE(tabs->count(), 4);
+    QCOMPARE(tabs->count(), 5);
     QVERIFY(qobject_cast<DTMFViewController*>(tabs->widget(0)));
     QVERIFY(qobject_cast<ZVEIViewController*>(tabs->widget(1)));
-    QVERIFY(qobject_cast<SettingsViewController*>(tabs->widget(2)));
-    QVERIFY(qobject_cast<InfoViewController*>(tabs->widget(3)));
+    QVERIFY(qobject_cast<SavedCodesViewController*>(tabs->widget(2)));
+    QVERIFY(qobject_cast<SettingsViewController*>(tabs->widget(3)));
+    QVERIFY(qobject_cast<InfoViewController*>(tabs->widget(4)));
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(tabs->tabPosition(), QTabWidget::South);
     QVERIFY(window.height() > window.width());
@@ -59,7 +64,7 @@ void ShellTest::everyScreenStaysUpright()
     QFETCH(int, orientation);
     QFETCH(bool, allowed);
     SonaroWindow window;
-    for (int index = 0; index < 4; ++index) {
+    for (int index = 0; index < 5; ++index) {
         auto* screen = qobject_cast<ViewController*>(window.tabBarController()->widget(index));
         QVERIFY(screen);
         QCOMPARE(screen->shouldAutorotateToInterfaceOrientation(orientation), allowed);
@@ -185,14 +190,14 @@ void ShellTest::germanSpeaksGermanThroughout()
         QStringList titles;
         for (int i = 0; i < tabs->count(); ++i)
             titles << tabs->tabText(i);
-        QCOMPARE(titles, (QStringList{"Tastenfeld", "ZVEI", "Einstellungen", "Info"}));
+        QCOMPARE(titles, (QStringList{"Tastenfeld", "ZVEI", "Codes", "Einstellungen", "Info"}));
         QCOMPARE(tabs->widget(0)->findChild<QAbstractButton*>("callKey")->text(), QStringLiteral("Wählen"));
         QCOMPARE(tabs->widget(0)->findChild<QAbstractButton*>("contactsKey")->text(), QStringLiteral("Kontakte"));
         QCOMPARE(tabs->widget(1)->findChild<QAbstractButton*>("tone1750Key")->accessibleName(), QStringLiteral("Rufton 1750 Hz"));
-        QCOMPARE(tabs->widget(2)->findChild<QAbstractButton*>("saveButton")->text(), QStringLiteral("Speichern"));
-        tabs->setCurrentIndex(3);
-        QTest::mouseClick(tabs->widget(3)->findChild<QAbstractButton*>("versionButton"), Qt::LeftButton);
-        auto* alert = tabs->widget(3)->findChild<QMessageBox*>();
+        QCOMPARE(tabs->widget(3)->findChild<QAbstractButton*>("saveButton")->text(), QStringLiteral("Speichern"));
+        tabs->setCurrentIndex(4);
+        QTest::mouseClick(tabs->widget(4)->findChild<QAbstractButton*>("versionButton"), Qt::LeftButton);
+        auto* alert = tabs->widget(4)->findChild<QMessageBox*>();
         QVERIFY(alert);
         QCOMPARE(alert->windowTitle(), QStringLiteral("Information"));
         QCOMPARE(alert->buttons().first()->text(), QStringLiteral("OK"));
@@ -217,8 +222,11 @@ void ShellTest::everyControlHasAnAccessibleName()
         tabs->setCurrentIndex(i);
         const QList<QWidget*> controls = tabs->widget(i)->findChildren<QWidget*>();
         for (QWidget* control : controls) {
-            if (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QAbstractSlider*>(control)
-                && !qobject_cast<SegmentDisplay*>(control))
+            const bool named = qobject_cast<QAbstractButton*>(control) || qobject_cast<QAbstractSlider*>(control)
+                || qobject_cast<SegmentDisplay*>(control) || qobject_cast<QComboBox*>(control)
+                || qobject_cast<QAbstractItemView*>(control);
+            // A list's own scroll bars are named by the list.
+            if (!named || qobject_cast<QScrollBar*>(control))
                 continue;
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
             if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
