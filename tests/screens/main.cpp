@@ -1,6 +1,7 @@
 // Runs the screen tests headless inside the shared application, over a test engine.
 
 #include "KeypadTest.h"
+#include "OnTheAirTest.h"
 #include "PickerTest.h"
 #include "ScreenHarness.h"
 #include "SettingsScreenTest.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
     failures += QTest::qExec(&panel, argc, argv);
     SettingsScreenTest settings;
     failures += QTest::qExec(&settings, argc, argv);
+    OnTheAirTest air;
+    failures += QTest::qExec(&air, argc, argv);
     ShellTest shell;
     failures += QTest::qExec(&shell, argc, argv);
     ScreenHarness::instance().finishSequences();

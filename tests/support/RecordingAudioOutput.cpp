@@ -111,7 +111,7 @@ std::vector<int16_t> RecordingAudioOutput::samples(int player) const
     return result;
 }
 
-std::vector<std::vector<int>> RecordingAudioOutput::playedTones() const
+std::vector<std::vector<int>> RecordingAudioOutput::playedTones(const std::vector<int>& candidates) const
 {
     std::vector<std::vector<int>> tones;
     std::map<int, std::vector<int>> analysed;
@@ -120,7 +120,9 @@ std::vector<std::vector<int>> RecordingAudioOutput::playedTones() const
             continue;
         auto found = analysed.find(entry.player);
         if (found == analysed.end())
-            found = analysed.emplace(entry.player, ToneProbe::frequenciesIn(samples(entry.player))).first;
+            found = analysed.emplace(entry.player, candidates.empty() ? ToneProbe::frequenciesIn(samples(entry.player))
+                                                                      : ToneProbe::frequenciesIn(samples(entry.player), candidates))
+                        .first;
         tones.push_back(found->second);
     }
     return tones;

@@ -30,8 +30,9 @@ public:
     int playerCount() const;
     // The samples of a player's image, read from its data chunk.
     std::vector<int16_t> samples(int player) const;
-    // For each play, in order, the frequencies its sound holds; empty for silence.
-    std::vector<std::vector<int>> playedTones() const;
+    // For each play, in order, the frequencies its sound holds; empty for silence. Without
+    // candidates: among the DTMF, ZVEI-1 and call tones.
+    std::vector<std::vector<int>> playedTones(const std::vector<int>& candidates = {}) const;
     // Players played and not stopped or destroyed since.
     int soundingCount() const;
     int loopsOf(int player) const;

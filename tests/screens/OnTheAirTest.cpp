@@ -1,0 +1,215 @@
+#include "OnTheAirTest.h"
+
+#include "RadioSettings.h"
+#include "RadioSettingsDialog.h"
+#include "SavedCodesViewController.h"
+#include "ScreenHarness.h"
+#include "SelcallStandards.h"
+#include "SonaroAppDelegate.h"
+#include "SonaroWindow.h"
+#include "Transmitter.h"
+#include "ZVEIViewController.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using Tones = std::vector<std::vector<int>>;
+
+std::vector<int> tonesOf(const char* id)
+{
+    const SelcallStandard& standard = *SelcallStandards::find(id);
+    std::vector<int> tones(standard.digitFrequencies.begin(), standard.digitFrequencies.end());
+    tones.push_back(standard.repeatFrequency);
+    return tones;
+}
+
+// Answers the next name question with this name.
+void answerName(const QString& name)
+{
+    QTimer::singleShot(0, [name] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->setTextValue(name);
+        dialog->accept();
+    });
+}
+
+void tapItem(QListWidget* list, int row)
+{
+    QListWidgetItem* item = list->item(row);
+    QVERIFY(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+std::unique_ptr<SavedCodesViewController> codesScreen(const QString& path)
+{
+    auto screen = std::make_unique<SavedCodesViewController>();
+    screen->setFile(path);
+    screen->show();
+    return screen;
+}
+
+} // namespace
+
+void OnTheAirTest::init()
+{
+    harness().reset();
+    QVERIFY(folder.isValid());
+    QFile::remove(folder.filePath(QStringLiteral("codes.json")));
+}
+
+void OnTheAirTest::cleanup()
+{
+    harness().finishSequences();
+    harness().engine().setTransmitter(nullptr);
+    harness().engine().setSelcallStandard(SelcallStandards::zvei1());
+}
+
+void OnTheAirTest::chosenStandardIsStoredAndSent()
+{
+    {
+        ZVEIViewController panel;
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(panel.standardBox()->currentText(), QStringLiteral("ZVEI-1"));
+        panel.chooseStandard(panel.standardBox()->findData(QStringLiteral("ccir1")));
+        QCOMPARE(harness().store().stringForKey(RadioSettings::kSelcallStandardKey), std::string("ccir1"));
+        QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("toneLengthLabel"))->text(), QStringLiteral("100 ms tones"));
+        panel.numbersLabel()->setText(QStringLiteral("11100"));
+        ScreenHarness::tap(ScreenHarness::button(&panel, "callOnceKey"));
+        harness().engine().waitForSequences();
+        QCOMPARE(harness().output().playedTones(tonesOf("ccir1")), (Tones{{1124}, {2110}, {1124}, {1981}, {2110}}));
+    }
+    // A new panel comes up with the stored standard.
+    harness().engine().setSelcallStandard(SelcallStandards::zvei1());
+    ZVEIViewController again;
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.standardBox()->currentText(), QStringLiteral("CCIR-1"));
+    QCOMPARE(harness().engine().selcallStandard().id, std::string_view("ccir1"));
+}
+
+void OnTheAirTest::tapCallsASavedCodeInItsOwnStandard()
+{
+    auto screen = codesScreen(folder.filePath(QStringLiteral("codes.json")));
+    QVERIFY(screen->saveCode({QStringLiteral("Repeater"), SavedCode::Kind::Selcall, QStringLiteral("123"), QStringLiteral("eea"), true}));
+    QVERIFY(screen->saveCode({QStringLiteral("Office"), SavedCode::Kind::Dtmf, QStringLiteral("05"), {}, false}));
+    auto* list = screen->findChild<QListWidget*>(QStringLiteral("codeList"));
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Repeater\nEEA 123, twice"));
+    tapItem(list, 0);
+    harness().engine().waitForSequences();
+    QCOMPARE(harness().output().playedTones(tonesOf("eea")), (Tones{{1124}, {1197}, {1275}, {1124}, {1197}, {1275}}));
+    QCOMPARE(harness().engine().selcallStandard().id, std::string_view("zvei1")); // the panel's choice stays
+    tapItem(list, 1);
+    harness().engine().waitForSequences();
+    QCOMPARE(harness().output().playedTones().back(), (std::vector<int>{770, 1336}));
+}
+
+void OnTheAirTest::editModeTapOnlyPicks()
+{
+    auto screen = codesScreen(folder.filePath(QStringLiteral("codes.json")));
+    QVERIFY(screen->saveCode({QStringLiteral("Office"), SavedCode::Kind::Dtmf, QStringLiteral("05"), {}, false}));
+    ScreenHarness::tap(ScreenHarness::button(screen.get(), "editButton"));
+    tapItem(screen->findChild<QListWidget*>(QStringLiteral("codeList")), 0);
+    harness().engine().waitForSequences();
+    QCOMPARE(harness().output().playedTones(), Tones{});
+    answerName(QStringLiteral("Büro"));
+    screen->renameSelected();
+    QCOMPARE(screen->codes().front().name, QStringLiteral("Büro"));
+}
+
+void OnTheAirTest::savedCodeWaitsWhileBusy()
+{
+    auto screen = codesScreen(folder.filePath(QStringLiteral("codes.json")));
+    QVERIFY(screen->saveCode({QStringLiteral("Office"), SavedCode::Kind::Dtmf, QStringLiteral("05"), {}, false}));
+    harness().engine().startZveiTonePlayWithFreq(1750);
+    QVERIFY(!screen->callCode(QStringLiteral("Office")));
+    QCOMPARE(screen->status(), QStringLiteral("Busy: Office waits until the sound has ended."));
+    harness().engine().stopZveiTonePlay();
+    QCOMPARE(harness().output().playedTones(), (Tones{{1750}}));
+}
+
+// The keypad's dial string and the panel's code with its standard, each under the name given.
+void OnTheAirTest::panelsSaveTheirCodesUnderAName()
+{
+    auto screen = codesScreen(folder.filePath(QStringLiteral("codes.json")));
+    screen->setCurrentCodes([] { return QStringLiteral("0049301234567"); }, [] { return QStringLiteral("21534"); });
+    harness().engine().setSelcallStandard(*SelcallStandards::find("zvei2"));
+    answerName(QStringLiteral("Office"));
+    screen->saveDialString();
+    answerName(QStringLiteral("  Mountain rescue "));
+    screen->saveZveiCode();
+    const std::vector<SavedCode> saved = SavedCodesFile(folder.filePath(QStringLiteral("codes.json"))).load();
+    QCOMPARE(saved, (std::vector<SavedCode>{
+                        {QStringLiteral("Office"), SavedCode::Kind::Dtmf, QStringLiteral("0049301234567"), {}, false},
+                        {QStringLiteral("Mountain rescue"), SavedCode::Kind::Selcall, QStringLiteral("21534"), QStringLiteral("zvei2"), false}}));
+}
+
+void OnTheAirTest::damagedCodesFileIsReported()
+{
+    const QString path = folder.filePath(QStringLiteral("codes.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not json");
+    file.close();
+    auto screen = codesScreen(path);
+    QVERIFY(screen->codes().empty());
+    QVERIFY(screen->status().startsWith(QStringLiteral("The saved codes in %1 are damaged").arg(path)));
+}
+
+// A device that is not plugged in stays chosen, and a port that cannot be right is said, not saved.
+void OnTheAirTest::radioDialogKeepsWhatItCannotUse()
+{
+    RadioSettings stored;
+    stored.outputDevice = "USB Audio CODEC";
+    std::string error;
+    stored.ptt = *PttConfig::parse("rigctld:radio.local:4532", error);
+    stored.timing.delay = 0.35;
+    RadioSettingsDialog dialog(stored, {"Built-in Audio"});
+    auto* devices = dialog.findChild<QComboBox*>(QStringLiteral("deviceBox"));
+    QCOMPARE(devices->count(), 3);
+    QCOMPARE(devices->itemText(0), QStringLiteral("System default"));
+    QCOMPARE(devices->currentText(), QStringLiteral("USB Audio CODEC (not connected)"));
+    RadioSettings shown;
+    QVERIFY(dialog.settings(shown));
+    QCOMPARE(shown.outputDevice, stored.outputDevice);
+    QCOMPARE(shown.ptt.text(), std::string("rigctld:radio.local:4532"));
+    QCOMPARE(shown.timing.delay, 0.35);
+
+    auto* kinds = dialog.findChild<QComboBox*>(QStringLiteral("pttKindBox"));
+    kinds->setCurrentIndex(kinds->findData(static_cast<int>(PttConfig::Kind::Rts)));
+    dialog.findChild<QLineEdit*>(QStringLiteral("portEdit"))->clear();
+    QVERIFY(!dialog.settings(shown));
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("problemLabel"))->text(), QStringLiteral("push-to-talk 'rts:': rts needs the port"));
+}
+
+// Tones are not sent unkeyed: a push-to-talk that cannot be opened is said on the window, every
+// refused press is said again, and a working setting clears the word.
+void OnTheAirTest::unopenableRadioIsShownAndNothingSent()
+{
+    harness().store().setStringForKey("rigctld:127.0.0.1:1", RadioSettings::kPushToTalkKey);
+    SonaroWindow window;
+    window.connectRadio();
+    QCOMPARE(window.radioMessage(), QStringLiteral("Push-to-talk cannot be opened: cannot reach rigctld:127.0.0.1:1: IO error. "
+                                                   "Nothing is sent until it can; see Settings."));
+    harness().engine().startZveiTonePlayWithFreq(1750);
+    harness().engine().stopZveiTonePlay();
+    QCOMPARE(harness().output().playedTones(), Tones{});
+    QTRY_COMPARE(window.radioMessage(), QStringLiteral("Push-to-talk: cannot reach rigctld:127.0.0.1:1: IO error; nothing is sent"));
+
+    harness().store().setStringForKey("none", RadioSettings::kPushToTalkKey);
+    window.connectRadio();
+    QCOMPARE(window.radioMessage(), QString());
+    QVERIFY(!harness().engine().transmitter());
+}

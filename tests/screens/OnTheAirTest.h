@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+// The window's side of sending through a radio: the ZVEI panel's standard, the saved codes, the
+// sound device and push-to-talk dialog, and the word on the window when the radio cannot be keyed.
+class OnTheAirTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void chosenStandardIsStoredAndSent();
+    void tapCallsASavedCodeInItsOwnStandard();
+    void editModeTapOnlyPicks();
+    void savedCodeWaitsWhileBusy();
+    void panelsSaveTheirCodesUnderAName();
+    void damagedCodesFileIsReported();
+    void radioDialogKeepsWhatItCannotUse();
+    void unopenableRadioIsShownAndNothingSent();
+
+private:
+    QTemporaryDir folder;
+};
