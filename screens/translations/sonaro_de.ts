@@ -183,11 +183,17 @@
     </message>
     <message numerus="yes">
         <source>Reading contacts… %n cards</source>
-        <translation><numerusform>Kontakte werden gelesen… %n Karte</numerusform><numerusform>Kontakte werden gelesen… %n Karten</numerusform></translation>
+        <translation>
+            <numerusform>Kontakte werden gelesen… %n Karte</numerusform>
+            <numerusform>Kontakte werden gelesen… %n Karten</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source> from %n files</source>
-        <translation><numerusform> aus %n Datei</numerusform><numerusform> aus %n Dateien</numerusform></translation>
+        <translation>
+            <numerusform> aus %n Datei</numerusform>
+            <numerusform> aus %n Dateien</numerusform>
+        </translation>
     </message>
     <message>
         <source>the Evolution address books or %1</source>
@@ -206,6 +212,200 @@
     <message>
         <source>Contacts (*.vcf *.vcard)</source>
         <translation>Kontakte (*.vcf *.vcard)</translation>
+    </message>
+</context>
+<context>
+    <name>RadioSettingsDialog</name>
+    <message>
+        <source>Sound device and push-to-talk</source>
+        <translation>Audiogerät und Sendetaste</translation>
+    </message>
+    <message>
+        <source>Sound device</source>
+        <translation>Audiogerät</translation>
+    </message>
+    <message>
+        <source>Push-to-talk</source>
+        <translation>Sendetaste (PTT)</translation>
+    </message>
+    <message>
+        <source>Hamlib rig model</source>
+        <translation>Hamlib-Gerätemodell</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Anschluss</translation>
+    </message>
+    <message>
+        <source>TX delay</source>
+        <translation>Sendevorlauf</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Tail</source>
+        <translation>Nachlauf</translation>
+    </message>
+    <message>
+        <source>Longest transmission</source>
+        <translation>Längste Sendung</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Rig command (CAT)</source>
+        <translation>Gerätebefehl (CAT)</translation>
+    </message>
+    <message>
+        <source>Serial RTS line</source>
+        <translation>Serielle RTS-Leitung</translation>
+    </message>
+    <message>
+        <source>Serial DTR line</source>
+        <translation>Serielle DTR-Leitung</translation>
+    </message>
+    <message>
+        <source>CM108 sound interface</source>
+        <translation>CM108-Audiointerface</translation>
+    </message>
+    <message>
+        <source>GPIO pin</source>
+        <translation>GPIO-Pin</translation>
+    </message>
+    <message>
+        <source>rigctld on the network</source>
+        <translation>rigctld im Netzwerk</translation>
+    </message>
+    <message>
+        <source>System default</source>
+        <translation>Systemstandard</translation>
+    </message>
+    <message>
+        <source>%1 (not connected)</source>
+        <translation>%1 (nicht angeschlossen)</translation>
+    </message>
+    <message>
+        <source>Pin</source>
+        <translation>Pin</translation>
+    </message>
+    <message>
+        <source>Host:port</source>
+        <translation>Host:Port</translation>
+    </message>
+</context>
+<context>
+    <name>SavedCodesViewController</name>
+    <message>
+        <source>Codes</source>
+        <translation>Codes</translation>
+    </message>
+    <message>
+        <source>Saved codes</source>
+        <translation>Gespeicherte Codes</translation>
+    </message>
+    <message>
+        <source>Saved codes status</source>
+        <translation>Status der gespeicherten Codes</translation>
+    </message>
+    <message>
+        <source>Save dial string…</source>
+        <translation>Rufnummer speichern …</translation>
+    </message>
+    <message>
+        <source>Save ZVEI code…</source>
+        <translation>ZVEI-Code speichern …</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>ZVEI codes twice</source>
+        <translation>ZVEI-Codes zweimal</translation>
+    </message>
+    <message>
+        <source>Rename…</source>
+        <translation>Umbenennen …</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Tap a code to rename or delete it.</source>
+        <translation>Tippen Sie einen Code an, um ihn umzubenennen oder zu löschen.</translation>
+    </message>
+    <message>
+        <source>DTMF %1</source>
+        <translation>DTMF %1</translation>
+    </message>
+    <message>
+        <source>%1 %2, twice</source>
+        <translation>%1 %2, zweimal</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>No saved codes yet. Save the dial string or the ZVEI code under a name.</source>
+        <translation>Noch keine gespeicherten Codes. Speichern Sie die Rufnummer oder den ZVEI-Code unter einem Namen.</translation>
+    </message>
+    <message>
+        <source>Busy: %1 waits until the sound has ended.</source>
+        <translation>Belegt: %1 wartet, bis der Ton verklungen ist.</translation>
+    </message>
+    <message>
+        <source>%1 is in a standard Sonaro does not know: %2</source>
+        <translation>%1 ist in einem Standard, den Sonaro nicht kennt: %2</translation>
+    </message>
+    <message>
+        <source>Calling %1</source>
+        <translation>Rufe %1</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Saved %1.</source>
+        <translation>%1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>The keypad&apos;s dial string is empty.</source>
+        <translation>Die Rufnummer des Tastenfelds ist leer.</translation>
+    </message>
+    <message>
+        <source>Save the dial string %1</source>
+        <translation>Rufnummer %1 speichern</translation>
+    </message>
+    <message>
+        <source>Save the %1 code %2</source>
+        <translation>%1-Code %2 speichern</translation>
+    </message>
+    <message>
+        <source>Rename %1</source>
+        <translation>%1 umbenennen</translation>
+    </message>
+    <message>
+        <source>%1 is no longer saved.</source>
+        <translation>%1 ist nicht mehr gespeichert.</translation>
+    </message>
+    <message>
+        <source>Delete %1?</source>
+        <translation>%1 löschen?</translation>
+    </message>
+    <message>
+        <source>Delete the saved code %1?</source>
+        <translation>Den gespeicherten Code %1 löschen?</translation>
+    </message>
+    <message>
+        <source>Deleted %1.</source>
+        <translation>%1 gelöscht.</translation>
     </message>
 </context>
 <context>
@@ -277,6 +477,10 @@
         <source>%.1f sec</source>
         <translation>%.1f s</translation>
     </message>
+    <message>
+        <source>Sound device and push-to-talk…</source>
+        <translation>Audiogerät und Sendetaste …</translation>
+    </message>
 </context>
 <context>
     <name>SonaroWindow</name>
@@ -299,6 +503,18 @@
     <message>
         <source>Info</source>
         <translation>Info</translation>
+    </message>
+    <message>
+        <source>Radio message</source>
+        <translation>Funkmeldung</translation>
+    </message>
+    <message>
+        <source>Codes</source>
+        <translation>Codes</translation>
+    </message>
+    <message>
+        <source>Push-to-talk cannot be opened: %1. Nothing is sent until it can; see Settings.</source>
+        <translation>Die Sendetaste lässt sich nicht öffnen: %1. Bis dahin wird nichts gesendet; siehe Einstellungen.</translation>
     </message>
 </context>
 <context>
@@ -434,6 +650,18 @@
     <message>
         <source>ZVEI code</source>
         <translation>ZVEI-Code</translation>
+    </message>
+    <message>
+        <source>Selective-call standard</source>
+        <translation>Selektivruf-Standard</translation>
+    </message>
+    <message>
+        <source>%1 ms tones, as set</source>
+        <translation>Töne %1 ms, wie eingestellt</translation>
+    </message>
+    <message>
+        <source>%1 ms tones</source>
+        <translation>Töne %1 ms</translation>
     </message>
 </context>
 </TS>
