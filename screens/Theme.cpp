@@ -39,6 +39,22 @@ const char* const kSheet = R"(
         QPushButton#tone1750Key, QPushButton#tone2135Key, QPushButton#resetButton, QPushButton#saveButton,
         QPushButton#versionButton, QPushButton#openFileButton, QPushButton#cancelButton,
         QPushButton#backButton { font-size: 17pt; }
+        QPushButton#saveDialStringButton, QPushButton#saveZveiCodeButton, QPushButton#editButton,
+        QPushButton#renameButton, QPushButton#deleteButton, QPushButton#radioButton { font-size: 14pt; }
+        QPushButton#editButton:checked { background: @accent; color: #ffffff; }
+        QPushButton:disabled { color: @dimmed; }
+        QComboBox, QSpinBox, QDoubleSpinBox, QLineEdit {
+            font-size: 14pt; padding: 6px 10px; min-height: 32px; border-radius: 8px; background: @field;
+            border: 1px solid @border; color: @text;
+        }
+        QComboBox QAbstractItemView { background: @field; color: @text; selection-background-color: @accent; }
+        QCheckBox { font-size: 14pt; }
+        QListWidget#codeList { font-size: 17pt; border: none; }
+        QListWidget#codeList::item { padding: 12px 8px; border-bottom: 1px solid @line; }
+        QListWidget#codeList::item:selected { background: @accent; color: #ffffff; }
+        QLabel#statusLabel, QLabel#problemLabel { color: @muted; }
+        QLabel#statusLabel[failed="true"], QLabel#problemLabel { color: #ff8a7a; }
+        QLabel#radioMessage { background: #7a2219; color: #ffffff; }
         QLineEdit#searchField {
             font-size: 16pt; padding: 8px 12px; border-radius: 12px; background: @field;
             border: 1px solid @border; color: @text;
