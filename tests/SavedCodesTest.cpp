@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,35 +95,45 @@ TEST_F(SavedCodesTest, DamagedEntryLosesNoOtherCode)
     EXPECT_EQ(backups().size(), 1);
 }
 
-// Two windows saving at once: every code arrives, and a reader never finds the file damaged.
+// Two windows saving at once, each its own process: every code arrives, and a reader never
+// finds the file damaged.
 TEST_F(SavedCodesTest, ConcurrentSavesLoseNothing)
 {
     constexpr int kEach = 40;
-    std::atomic<bool> done{false};
-    std::atomic<int> damagedReads{0};
-    std::thread reader([&] {
-        SavedCodesFile file(path());
-        while (!done.load()) {
-            file.load();
-            if (!file.problems.isEmpty())
-                ++damagedReads;
-        }
-    });
     const auto saver = [&](const QString& prefix) {
-        SavedCodesFile file(path());
-        for (int i = 0; i < kEach; ++i) {
-            SavedCode code = office;
-            code.name = prefix + QString::number(i);
-            EXPECT_TRUE(file.save(code));
+        const pid_t child = fork();
+        if (child == 0) {
+            SavedCodesFile file(path());
+            bool all = true;
+            for (int i = 0; i < kEach; ++i) {
+                SavedCode code = office;
+                code.name = prefix + QString::number(i);
+                all = file.save(code) && all;
+            }
+            _exit(all ? 0 : 1);
         }
+        return child;
     };
-    std::thread first(saver, QStringLiteral("a"));
-    std::thread second(saver, QStringLiteral("b"));
-    first.join();
-    second.join();
-    done.store(true);
-    reader.join();
+    const pid_t first = saver(QStringLiteral("a"));
+    const pid_t second = saver(QStringLiteral("b"));
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    int damagedReads = 0;
+    int reads = 0;
+    SavedCodesFile reader(path());
+    for (int finished = 0; finished < 2;) {
+        reader.load();
+        ++reads;
+        damagedReads += reader.problems.isEmpty() ? 0 : 1;
+        int status = 0;
+        for (const pid_t child : {first, second}) {
+            if (waitpid(child, &status, WNOHANG) == child) {
+                ++finished;
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+            }
+        }
+    }
     EXPECT_EQ(SavedCodesFile(path()).load().size(), 2u * kEach);
-    EXPECT_EQ(damagedReads.load(), 0);
+    EXPECT_EQ(damagedReads, 0) << "of " << reads << " reads";
     EXPECT_TRUE(backups().isEmpty());
 }

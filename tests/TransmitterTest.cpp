@@ -60,6 +60,14 @@ protected:
     {
     }
 
+    // The defaults, except that the test may hold the sound's clock still while it reads.
+    static TransmitTiming heldClock()
+    {
+        TransmitTiming timing;
+        timing.stalledClockGrace = 60;
+        return timing;
+    }
+
     // A transmitter keyed through rigctld, installed in the engine.
     std::shared_ptr<Transmitter> connect(TransmitTiming timing)
     {
@@ -87,8 +95,7 @@ TEST_F(RigctldTest, KeysBeforeTheFirstToneAndReleasesAfterTheTail)
 {
     ASSERT_TRUE(rig.isRunning());
     ASSERT_EQ(rig.readPtt(), 0);
-    TransmitTiming timing;
-    timing.stalledClockGrace = 60; // the test holds the clock still while it reads
+    const TransmitTiming timing = heldClock();
     const std::shared_ptr<Transmitter> transmitter = connect(timing);
 
     callZvei(u"12345", false);
@@ -117,8 +124,7 @@ TEST_F(RigctldTest, KeysBeforeTheFirstToneAndReleasesAfterTheTail)
 TEST_F(RigctldTest, TwiceIsOneTransmission)
 {
     ASSERT_TRUE(rig.isRunning());
-    TransmitTiming timing;
-    timing.stalledClockGrace = 60;
+    const TransmitTiming timing = heldClock();
     connect(timing);
     callZvei(u"123", true);
     sound.gate().releaseUpTo(4); // three steps and the first pass's end
@@ -135,8 +141,7 @@ TEST_F(RigctldTest, TwiceIsOneTransmission)
 TEST_F(RigctldTest, StopMidSequenceReleases)
 {
     ASSERT_TRUE(rig.isRunning());
-    TransmitTiming timing;
-    timing.stalledClockGrace = 60;
+    const TransmitTiming timing = heldClock();
     connect(timing);
     callZvei(u"12345", true);
     sound.gate().releaseUpTo(1);

@@ -3,6 +3,7 @@
 # Usage: decode_test.sh path/to/sonaro-cli
 set -u
 . "$(dirname "$0")/checks.sh"
+. "$(dirname "$0")/measure.sh"
 cli=${1:?path to sonaro-cli}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -17,20 +18,6 @@ record() { # file, then sonaro-cli arguments
 decode() { # demodulator file: the decoded symbols, one line per transmission
     multimon-ng -q -m -c -a "$1" -t wav "$work/$2" 2>/dev/null | sed -n "s/^$1: //p" | tr -d '\r'
     echo
-}
-
-# The tone's frequency from its positive-going zero crossings, interpolated between samples.
-frequency() {
-    sox "$work/$1" -t dat - | awk '
-        /^;/ { next }
-        { t = $1; v = $2
-          if (have && prev < 0 && v >= 0) {
-              crossing = pt + (t - pt) * (-prev) / (v - prev)
-              if (!count) first = crossing
-              last = crossing; count++
-          }
-          have = 1; prev = v; pt = t }
-        END { if (count > 1) printf "%.2f\n", (count - 1) / (last - first); else print 0 }'
 }
 
 within() { # measured nominal tolerance
@@ -53,7 +40,7 @@ check "ZVEI repeat tone after a sent tone" "1E10E" "$(decode ZVEI1 runs.wav | se
 
 for tone in 1750 2135; do
     record "tone$tone.wav" tone "$tone" --seconds 1
-    measured=$(frequency "tone$tone.wav")
+    measured=$(frequency "$work/tone$tone.wav")
     if within "$measured" "$tone" 2; then
         check "call tone $tone Hz, measured $measured Hz" ok ok
     else

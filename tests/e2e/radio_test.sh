@@ -4,6 +4,7 @@
 # Usage: radio_test.sh path/to/sonaro-cli
 set -u
 . "$(dirname "$0")/checks.sh"
+. "$(dirname "$0")/measure.sh"
 cli=${1:?path to sonaro-cli}
 work=$(mktemp -d)
 rig_pid=
@@ -25,20 +26,6 @@ raw_to_wav() {
     sox -t raw -r 44100 -e signed -b 16 -c 1 "$1" "$2"
 }
 
-# The frequency of the tone in a stretch of a WAV file, from its positive-going zero crossings.
-frequency() { # wav start seconds
-    sox "$1" -t dat - trim "$2" "$3" | awk '
-        /^;/ { next }
-        { t = $1; v = $2
-          if (have && prev < 0 && v >= 0) {
-              crossing = pt + (t - pt) * (-prev) / (v - prev)
-              if (!count) first = crossing
-              last = crossing; count++
-          }
-          have = 1; prev = v; pt = t }
-        END { if (count > 1) printf "%.0f\n", (count - 1) / (last - first); else print 0 }'
-}
-
 # --- Every standard multimon-ng can decode: a code with repeated digits, printed as receivers
 # print it, the repeat tone as "E"; played twice, twice.
 for standard in zvei1 zvei2 zvei3 dzvei ccir1 ccir2 eea eia; do
@@ -50,8 +37,8 @@ done
 "$cli" selcall --standard pzvei 123456789 --output "$work/pzvei.wav" 2>/dev/null
 check "pzvei digits 1 to 9 decode in multimon-ng" "123456789" "$(decode PZVEI "$work/pzvei.wav")"
 "$cli" selcall --standard pzvei 00 --output "$work/pzvei0.wav" 2>/dev/null
-check "pzvei 0 is 2400 Hz" 2400 "$(frequency "$work/pzvei0.wav" 0.06 0.05)"
-check "pzvei repeat is 2600 Hz" 2600 "$(frequency "$work/pzvei0.wav" 0.13 0.05)"
+check "pzvei 0 is 2400 Hz" 2400 "$(printf '%.0f' "$(frequency "$work/pzvei0.wav" 0.06 0.05)")"
+check "pzvei repeat is 2600 Hz" 2600 "$(printf '%.0f' "$(frequency "$work/pzvei0.wav" 0.13 0.05)")"
 "$cli" zvei 11233 --output "$work/zvei.wav" 2>/dev/null
 check "zvei stays ZVEI-1" "1E23E" "$(decode ZVEI1 "$work/zvei.wav")"
 

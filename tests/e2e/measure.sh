@@ -1,0 +1,18 @@
+# Sourced by the end-to-end scripts: measuring a recording with sox.
+
+# The frequency of the tone in a WAV file, or in a stretch of it (start and length in seconds),
+# from its positive-going zero crossings, interpolated between samples.
+frequency() { # wav [start length]
+    local stretch=()
+    [ $# -ge 3 ] && stretch=(trim "$2" "$3")
+    sox "$1" -t dat - "${stretch[@]}" | awk '
+        /^;/ { next }
+        { t = $1; v = $2
+          if (have && prev < 0 && v >= 0) {
+              crossing = pt + (t - pt) * (-prev) / (v - prev)
+              if (!count) first = crossing
+              last = crossing; count++
+          }
+          have = 1; prev = v; pt = t }
+        END { if (count > 1) printf "%.2f\n", (count - 1) / (last - first); else print 0 }'
+}
