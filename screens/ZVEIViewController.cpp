@@ -70,6 +70,13 @@ void ZVEIViewController::viewDidLoad()
     showToneLength();
 }
 
+void ZVEIViewController::showEvent(QShowEvent* event)
+{
+    ViewController::showEvent(event);
+    if (isViewLoaded())
+        showToneLength();
+}
+
 void ZVEIViewController::chooseStandard(int index)
 {
     if (index < 0 || index >= SelcallStandards::kCount)

@@ -44,6 +44,8 @@ protected:
     void releaseHeldKeys() override;
     void showSound() override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The step may have moved on the settings screen meanwhile.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void replaceAtCursor(const QString& digit);

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 using Tones = std::vector<std::vector<int>>;
@@ -97,6 +99,23 @@ void OnTheAirTest::chosenStandardIsStoredAndSent()
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(again.standardBox()->currentText(), QStringLiteral("CCIR-1"));
     QCOMPARE(harness().engine().selcallStandard().id, std::string_view("ccir1"));
+}
+
+void OnTheAirTest::toneLengthFollowsTheSettingsStep()
+{
+    ZVEIViewController panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    auto* label = panel.findChild<QLabel*>(QStringLiteral("toneLengthLabel"));
+    const float before = harness().engine().zveiTonePauseInterval();
+    QCOMPARE(label->text(), QStringLiteral("%1 ms tones, as set").arg(std::lround(before * 1000)));
+    // The step moves on the settings screen while the panel is away.
+    panel.hide();
+    harness().engine().setZveiTonePauseInterval(0.12f);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QCOMPARE(label->text(), QStringLiteral("120 ms tones, as set"));
+    harness().engine().setZveiTonePauseInterval(before);
 }
 
 void OnTheAirTest::tapCallsASavedCodeInItsOwnStandard()

@@ -12,6 +12,7 @@ private slots:
     void init();
     void cleanup();
     void chosenStandardIsStoredAndSent();
+    void toneLengthFollowsTheSettingsStep();
     void tapCallsASavedCodeInItsOwnStandard();
     void editModeTapOnlyPicks();
     void savedCodeWaitsWhileBusy();
