@@ -2,6 +2,7 @@
 
 #include "VectorClones.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -66,9 +67,9 @@ int16_t WavImage::sampleFromFloat(float sample)
 SONARO_VECTOR_CLONES
 void WavImage::writeSamples(uint8_t* out, const float* samples, int32_t frames)
 {
-    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "samples are stored in host order");
     int32_t i = 0;
-    for (; i <= frames - kLanes; i += kLanes) {
+    // The vectors store in host order, which is the file's order on little-endian hosts only.
+    for (; std::endian::native == std::endian::little && i <= frames - kLanes; i += kLanes) {
         Floats scaled;
         std::memcpy(&scaled, samples + i, sizeof scaled);
         scaled *= 32767.0f;
@@ -78,8 +79,12 @@ void WavImage::writeSamples(uint8_t* out, const float* samples, int32_t frames)
         const Shorts words = __builtin_convertvector(__builtin_convertvector(scaled, Ints), Shorts);
         std::memcpy(out + 2 * i, &words, sizeof words);
     }
-    for (; i < frames; ++i) {
-        const int16_t word = sampleFromFloat(samples[i]);
-        std::memcpy(out + 2 * i, &word, sizeof word);
-    }
+    for (; i < frames; ++i)
+        put16(out + 2 * i, static_cast<uint16_t>(sampleFromFloat(samples[i])));
+}
+
+void WavImage::writeWords(uint8_t* out, const int16_t* words, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        put16(out + 2 * i, static_cast<uint16_t>(words[i]));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -15,4 +16,6 @@ public:
     // Samples beyond ±1.0 saturate; NaN becomes silence. out needs 2 bytes per frame.
     static void writeSamples(uint8_t* out, const float* samples, int32_t frames);
     static int16_t sampleFromFloat(float sample);
+    // Samples in the file's byte order, whatever the host's. out needs 2 bytes per sample.
+    static void writeWords(uint8_t* out, const int16_t* words, size_t count);
 };

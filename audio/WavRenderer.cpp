@@ -76,20 +76,33 @@ std::vector<int16_t> WavRenderer::frames() const
     return frames_;
 }
 
-bool WavRenderer::writeTo(const std::string& path, std::string& error) const
+bool WavRenderer::writeImage(const Writer& write) const
 {
     std::lock_guard guard(lock_);
+    uint8_t bytes[WavImage::kHeaderBytes + 2 * Mixer::kPeriodFrames * 16];
+    WavImage::writeHeader(bytes, static_cast<uint32_t>(frames_.size() * sizeof(int16_t)));
+    if (!write(bytes, WavImage::kHeaderBytes))
+        return false;
+    constexpr size_t kChunk = sizeof bytes / 2;
+    for (size_t done = 0; done < frames_.size(); done += kChunk) {
+        const size_t count = std::min(kChunk, frames_.size() - done);
+        WavImage::writeWords(bytes, frames_.data() + done, count);
+        if (!write(bytes, 2 * count))
+            return false;
+    }
+    return true;
+}
+
+bool WavRenderer::writeTo(const std::string& path, std::string& error) const
+{
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    const auto dataBytes = static_cast<uint32_t>(frames_.size() * sizeof(int16_t));
-    uint8_t header[WavImage::kHeaderBytes];
-    WavImage::writeHeader(header, dataBytes);
-    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "samples are written in host order");
-    const bool written = std::fwrite(header, 1, sizeof header, file.get()) == sizeof header
-        && std::fwrite(frames_.data(), sizeof(int16_t), frames_.size(), file.get()) == frames_.size();
+    const bool written = writeImage([&file](const uint8_t* bytes, size_t count) {
+        return std::fwrite(bytes, 1, count, file.get()) == count;
+    });
     const int errorCode = errno;
     if (std::fclose(file.release()) != 0 || !written) {
         error = path + ": " + std::strerror(written ? errno : errorCode);

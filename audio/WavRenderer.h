@@ -3,6 +3,7 @@
 #include "AudioSink.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,7 +28,11 @@ public:
     void renderUntilSilent();
     // Every frame rendered so far.
     std::vector<int16_t> frames() const;
-    // A 16-bit mono WAV file at 44100 Hz of every frame rendered so far.
+    // A 16-bit mono WAV image at 44100 Hz of every frame rendered so far, handed to write in
+    // pieces; false as soon as write says so.
+    using Writer = std::function<bool(const uint8_t* bytes, size_t count)>;
+    bool writeImage(const Writer& write) const;
+    // The image as a file at path.
     bool writeTo(const std::string& path, std::string& error) const;
 
 private:

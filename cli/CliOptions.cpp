@@ -1,17 +1,20 @@
 #include "CliOptions.h"
 
+#include "DtmfTable.h"
+#include "Log.h"
 #include "SelcallStandards.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <functional>
-#include <map>
 
 namespace {
 
-// Bytes that are not UTF-8 become U+FFFD, which plays nothing, so no key is lost or invented.
+constexpr double kMaxSeconds = 3600;
+
+// Bytes that are not UTF-8 become U+FFFD, which is then named as a character without a tone.
 std::u16string fromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdU16String();
@@ -50,144 +53,248 @@ std::string trimmed(double value)
     return text;
 }
 
+// The state of one parse, which the option table's entries fill in.
+struct Parse {
+    CliOptions options;
+    std::string error;
+    bool help = false;
+    bool version = false;
+    bool listDevices = false;
+    bool sawSeconds = false;
+
+    // expected says what the value must be; by default, seconds within the bounds.
+    std::optional<double> real(const char* name, const std::string& text, double low, double high,
+                               const char* expected = nullptr)
+    {
+        const std::optional<double> value = parseReal(text, low, high);
+        if (!value)
+            error = std::string(name) + " needs "
+                + (expected ? expected : "seconds from " + trimmed(low) + " to " + trimmed(high)) + ", not '"
+                + Log::escaped(text) + "'";
+        return value;
+    }
+    static std::optional<float> single(std::optional<double> value)
+    {
+        return value ? std::optional<float>(static_cast<float>(*value)) : std::nullopt;
+    }
+    bool step(const char* name, const std::string& text, std::optional<float>& target)
+    {
+        target = single(real(name, text, 0.001, kMaxSeconds));
+        return target.has_value();
+    }
+};
+
+struct Option {
+    const char* name;
+    const char* shortName; // or nullptr
+    const char* value;     // what follows it in the help; nullptr for a switch
+    const char* help;      // may run over lines, each indented as the first
+    bool (*apply)(Parse& parse, const std::string& value);
+};
+
+const Option kOptions[] = {
+    {"--samplerate", nullptr, "N",
+     "synthesis sample rate in Hz (1 to 1000000); tones always play at\n"
+     "44100 Hz, so another rate puts every tone off pitch by 44100 : N\n"
+     "(48000: 8 % low) and DTMF may stop decoding",
+     [](Parse& p, const std::string& text) {
+         p.options.samplerate = parseInteger(text, 1, 1000000);
+         if (!p.options.samplerate)
+             p.error = "--samplerate needs a whole number of Hz from 1 to 1000000, not '" + Log::escaped(text) + "'";
+         return p.options.samplerate.has_value();
+     }},
+    {"--gain", nullptr, "G", "linear gain (0 to 10; above 0.5 the peaks are limited)",
+     [](Parse& p, const std::string& text) {
+         p.options.gain = Parse::single(p.real("--gain", text, 0, 10, "a number from 0 to 10"));
+         return p.options.gain.has_value();
+     }},
+    {"--dtmf-step", nullptr, "S", "length of each DTMF tone in seconds",
+     [](Parse& p, const std::string& text) { return p.step("--dtmf-step", text, p.options.dtmfStep); }},
+    {"--zvei-step", nullptr, "S", "length of each ZVEI tone in seconds",
+     [](Parse& p, const std::string& text) { return p.step("--zvei-step", text, p.options.zveiStep); }},
+    {"--zvei-pause", nullptr, "S", "pause after each pass of a ZVEI code, in seconds",
+     [](Parse& p, const std::string& text) {
+         p.options.zveiPause = Parse::single(p.real("--zvei-pause", text, 0, kMaxSeconds));
+         return p.options.zveiPause.has_value();
+     }},
+    {"--twice", nullptr, nullptr, "play the ZVEI code twice",
+     [](Parse& p, const std::string&) { return p.options.twice = true; }},
+    {"--seconds", nullptr, "S", "how long the tone sounds (default 1)",
+     [](Parse& p, const std::string& text) {
+         p.sawSeconds = true;
+         const std::optional<double> value = p.real("--seconds", text, 0.001, kMaxSeconds);
+         p.options.seconds = value.value_or(p.options.seconds);
+         return value.has_value();
+     }},
+    {"--standard", nullptr, "ID", "the selective-call standard of a selcall",
+     [](Parse& p, const std::string& text) {
+         const SelcallStandard* standard = SelcallStandards::find(text);
+         if (!standard)
+             p.error = "unknown standard '" + Log::escaped(text) + "'; the standards are " + SelcallStandards::idList();
+         else
+             p.options.standard = std::string(standard->id);
+         return standard != nullptr;
+     }},
+    {"--device", nullptr, "NAME", "play through this sound device (see --list-devices)",
+     [](Parse& p, const std::string& text) {
+         p.options.device = text;
+         if (text.empty())
+             p.error = "--device needs a device name (see --list-devices)";
+         return !text.empty();
+     }},
+    {"--list-devices", nullptr, nullptr, "name the sound devices there are",
+     [](Parse& p, const std::string&) { return p.listDevices = true; }},
+    {"--ptt", nullptr, "SPEC",
+     "key the transmitter around the sound, through Hamlib:\n"
+     "rig:MODEL:PORT (CAT), rts:PORT, dtr:PORT, cm108:PORT,\n"
+     "gpio:PIN, rigctld:HOST:PORT, or none",
+     [](Parse& p, const std::string& text) {
+         p.options.ptt = PttConfig::parse(text, p.error);
+         return p.options.ptt.has_value();
+     }},
+    {"--tx-delay", nullptr, "S", "time from keying to the first tone (default 0.2)",
+     [](Parse& p, const std::string& text) {
+         p.options.txDelay = Parse::single(p.real("--tx-delay", text, 0, 10));
+         return p.options.txDelay.has_value();
+     }},
+    {"--output", "-o", "FILE.wav",
+     "render to a WAV file instead of the sound device: the same\n"
+     "samples, far faster than real time, the same every time;\n"
+     "- writes it to standard output",
+     [](Parse& p, const std::string& text) {
+         p.options.outputPath = text;
+         if (text.empty())
+             p.error = "--output needs a file name";
+         return !text.empty();
+     }},
+    {"--quiet", "-q", nullptr, "leave out the DEBUG lines",
+     [](Parse& p, const std::string&) { return p.options.quiet = true; }},
+    {"--help", "-h", nullptr, "show this help", [](Parse& p, const std::string&) { return p.help = true; }},
+    {"--version", nullptr, nullptr, "show the version", [](Parse& p, const std::string&) { return p.version = true; }},
+};
+
+const Option* findOption(const std::string& name)
+{
+    for (const Option& option : kOptions) {
+        if (name == option.name || (option.shortName && name == option.shortName))
+            return &option;
+    }
+    return nullptr;
+}
+
+// Each character once, in the order met, written so that a terminal shows it as it is.
+std::string named(const std::u16string& characters)
+{
+    std::u16string seen;
+    std::string list;
+    for (const char16_t c : characters) {
+        if (seen.find(c) != std::u16string::npos)
+            continue;
+        if (!seen.empty())
+            list += ", ";
+        seen += c;
+        list += '\'';
+        list += Log::escaped(QString(QChar(c)).toStdString());
+        list += '\'';
+    }
+    return list;
+}
+
+// A dial string is checked here rather than in the engine, whose silent steps the screens and
+// contacts rely on: a shell user who types a key with no tone has made a mistake.
+bool checkDialString(Parse& p, const std::u16string& keys)
+{
+    std::u16string wrong;
+    for (const char16_t c : keys) {
+        if (c != u',' && !DtmfTable::find(c))
+            wrong += c;
+    }
+    if (!wrong.empty())
+        p.error = "dtmf has no tone for " + named(wrong) + "; the keys are 0-9, * and #, and ',' pauses for one step";
+    return wrong.empty();
+}
+
+bool checkCode(Parse& p, const std::string& command, const std::u16string& code)
+{
+    std::u16string wrong;
+    for (const char16_t c : code) {
+        if (c < u'0' || c > u'9')
+            wrong += c;
+    }
+    if (code.empty())
+        p.error = command + " needs a code of digits";
+    else if (!wrong.empty())
+        p.error = "a five-tone code is digits only, not " + named(wrong);
+    return !code.empty() && wrong.empty();
+}
+
 } // namespace
 
 std::string CliOptions::usage()
 {
-    return "Usage: sonaro-cli [options] dtmf KEYS\n"
-           "       sonaro-cli [options] zvei CODE [--twice]\n"
-           "       sonaro-cli [options] selcall --standard STANDARD CODE [--twice]\n"
-           "       sonaro-cli [options] call NAME\n"
-           "       sonaro-cli [options] tone FREQUENCY [--seconds S]\n"
-           "       sonaro-cli --list-devices\n"
-           "\n"
-           "Plays a DTMF dial string key by key, a ZVEI-1 five-tone code once or twice,\n"
-           "a five-tone code in another selective-call standard, a saved code, or a single\n"
-           "call tone such as 1750 Hz, through the sound device.\n"
-           "Standards: " + SelcallStandards::idList() + ". ZVEI-1 tones keep the stored\n"
-           "ZVEI step; the others last as their standard says unless --zvei-step is given.\n"
-           "The stored settings apply; these options override them for this run only:\n"
-           "  --samplerate N    synthesis sample rate in Hz (1 to 1000000); tones always play at\n"
-           "                    44100 Hz, so another rate puts every tone off pitch by 44100 : N\n"
-           "                    (48000: 8 % low) and DTMF may stop decoding\n"
-           "  --gain G          linear gain (0 to 10; above 0.5 the peaks are limited)\n"
-           "  --dtmf-step S     length of each DTMF tone in seconds\n"
-           "  --zvei-step S     length of each ZVEI tone in seconds\n"
-           "  --zvei-pause S    pause after each pass of a ZVEI code, in seconds\n"
-           "  --twice           play the ZVEI code twice\n"
-           "  --seconds S       how long the tone sounds (default 1)\n"
-           "  --standard ID     the selective-call standard of a selcall\n"
-           "  --device NAME     play through this sound device (see --list-devices)\n"
-           "  --list-devices    name the sound devices there are\n"
-           "  --ptt SPEC        key the transmitter around the sound, through Hamlib:\n"
-           "                    rig:MODEL:PORT (CAT), rts:PORT, dtr:PORT, cm108:PORT,\n"
-           "                    gpio:PIN, rigctld:HOST:PORT, or none\n"
-           "  --tx-delay S      time from keying to the first tone (default 0.2)\n"
-           "  --output FILE.wav render to a WAV file instead of the sound device: the same\n"
-           "                    samples, far faster than real time, the same every time\n"
-           "  --help            show this help\n"
-           "  --version         show the version\n";
+    std::string text = "Usage: sonaro-cli [options] dtmf KEYS\n"
+                       "       sonaro-cli [options] zvei CODE [--twice]\n"
+                       "       sonaro-cli [options] selcall --standard STANDARD CODE [--twice]\n"
+                       "       sonaro-cli [options] call NAME\n"
+                       "       sonaro-cli [options] tone FREQUENCY [--seconds S]\n"
+                       "       sonaro-cli --list-devices\n"
+                       "\n"
+                       "Plays a DTMF dial string key by key, a ZVEI-1 five-tone code once or twice,\n"
+                       "a five-tone code in another selective-call standard, a saved code, or a single\n"
+                       "call tone such as 1750 Hz, through the sound device.\n"
+                       "DTMF keys are 0-9, * and #; a ',' is a pause of one step. Codes are digits.\n"
+                       "Standards: "
+        + SelcallStandards::idList()
+        + ". ZVEI-1 tones keep the stored\n"
+          "ZVEI step; the others last as their standard says unless --zvei-step is given.\n"
+          "The stored settings apply; these options override them for this run only:\n";
+    constexpr size_t kHelpColumn = 20;
+    for (const Option& option : kOptions) {
+        std::string left = std::string("  ") + (option.shortName ? std::string(option.shortName) + ", " : "") + option.name;
+        if (option.value)
+            left += std::string(" ") + option.value;
+        left.resize(std::max(kHelpColumn, left.size() + 1), ' ');
+        const std::string help = option.help;
+        size_t start = 0;
+        for (bool first = true; start <= help.size(); first = false) {
+            const size_t end = std::min(help.find('\n', start), help.size());
+            text += (first ? left : std::string(kHelpColumn, ' ')) + help.substr(start, end - start) + "\n";
+            start = end + 1;
+        }
+    }
+    text += "\nExit status: 0 when all was played, 1 when it could not be, 2 for a usage error,\n"
+            "130 or 143 when Ctrl-C or SIGTERM ended the run.\n";
+    return text;
+}
+
+std::vector<std::string> CliOptions::optionNames()
+{
+    std::vector<std::string> names;
+    for (const Option& option : kOptions)
+        names.emplace_back(option.name);
+    return names;
 }
 
 std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& arguments, std::string& error)
 {
-    CliOptions options;
+    Parse p;
     std::vector<std::string> words;
-    bool sawSeconds = false;
-    constexpr double kMaxSeconds = 3600;
-
-    const auto real = [&error](const std::string& name, const std::string& text, double low, double high,
-                               const std::string& expected) -> std::optional<double> {
-        std::optional<double> value = parseReal(text, low, high);
-        if (!value)
-            error = name + " needs " + expected + ", not '" + text + "'";
-        return value;
-    };
-    const auto step = [&real](const std::string& name, const std::string& text, std::optional<float>& target) {
-        if (auto value = real(name, text, 0.001, kMaxSeconds, "seconds from 0.001 to " + trimmed(kMaxSeconds)))
-            target = static_cast<float>(*value);
-        return target.has_value();
-    };
-
-    using Setter = std::function<bool(const std::string&)>;
-    const std::map<std::string, Setter> valued = {
-        {"--standard", [&](const std::string& text) {
-             const SelcallStandard* standard = SelcallStandards::find(text);
-             if (!standard)
-                 error = "unknown standard '" + text + "'; the standards are " + SelcallStandards::idList();
-             else
-                 options.standard = std::string(standard->id);
-             return standard != nullptr;
-         }},
-        {"--device", [&](const std::string& text) {
-             options.device = text;
-             if (text.empty())
-                 error = "--device needs a device name (see --list-devices)";
-             return !text.empty();
-         }},
-        {"--ptt", [&](const std::string& text) {
-             options.ptt = PttConfig::parse(text, error);
-             return options.ptt.has_value();
-         }},
-        {"--tx-delay", [&](const std::string& text) {
-             if (auto value = real("--tx-delay", text, 0, 10, "seconds from 0 to 10"))
-                 options.txDelay = static_cast<float>(*value);
-             return options.txDelay.has_value();
-         }},
-        {"--output", [&](const std::string& text) {
-             options.outputPath = text;
-             if (text.empty())
-                 error = "--output needs a file name";
-             return !text.empty();
-         }},
-        {"--samplerate", [&](const std::string& text) {
-             options.samplerate = parseInteger(text, 1, 1000000);
-             if (!options.samplerate)
-                 error = "--samplerate needs a whole number of Hz from 1 to 1000000, not '" + text + "'";
-             return options.samplerate.has_value();
-         }},
-        {"--gain", [&](const std::string& text) {
-             if (auto value = real("--gain", text, 0, 10, "a number from 0 to 10"))
-                 options.gain = static_cast<float>(*value);
-             return options.gain.has_value();
-         }},
-        {"--dtmf-step", [&](const std::string& text) { return step("--dtmf-step", text, options.dtmfStep); }},
-        {"--zvei-step", [&](const std::string& text) { return step("--zvei-step", text, options.zveiStep); }},
-        {"--zvei-pause", [&](const std::string& text) {
-             if (auto value = real("--zvei-pause", text, 0, kMaxSeconds, "seconds from 0 to " + trimmed(kMaxSeconds)))
-                 options.zveiPause = static_cast<float>(*value);
-             return options.zveiPause.has_value();
-         }},
-        {"--seconds", [&](const std::string& text) {
-             sawSeconds = true;
-             if (auto value = real("--seconds", text, 0.001, kMaxSeconds, "seconds from 0.001 to " + trimmed(kMaxSeconds)))
-                 options.seconds = *value;
-             return error.empty();
-         }},
-    };
-
-    bool help = false;
-    bool version = false;
-    bool listDevices = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
-            help = true;
-        } else if (argument == "--version") {
-            version = true;
-        } else if (argument == "--twice") {
-            options.twice = true;
-        } else if (argument == "--list-devices") {
-            listDevices = true;
-        } else if (argument.rfind("--", 0) == 0 && argument.size() > 2) {
-            const size_t equals = argument.find('=');
-            const std::string name = argument.substr(0, equals);
-            const auto found = valued.find(name);
-            if (found == valued.end()) {
-                error = "unknown option '" + name + "'";
-                return std::nullopt;
-            }
-            std::string value;
+        const bool isOption = argument.size() > 1 && argument[0] == '-';
+        if (!isOption) {
+            words.push_back(argument);
+            continue;
+        }
+        const size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
+        const std::string name = argument.substr(0, equals);
+        const Option* option = findOption(name);
+        if (!option) {
+            error = "unknown option '" + Log::escaped(name) + "'";
+            return std::nullopt;
+        }
+        std::string value;
+        if (option->value) {
             if (equals != std::string::npos) {
                 value = argument.substr(equals + 1);
             } else if (i + 1 < arguments.size()) {
@@ -196,73 +303,61 @@ std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& argu
                 error = name + " needs a value";
                 return std::nullopt;
             }
-            if (!found->second(value))
-                return std::nullopt;
-        } else {
-            words.push_back(argument);
+        } else if (equals != std::string::npos) {
+            error = name + " takes no value";
+            return std::nullopt;
+        }
+        if (!option->apply(p, value)) {
+            error = p.error;
+            return std::nullopt;
         }
     }
-    if (help || version || listDevices) {
-        options.command = help ? Command::Help : version ? Command::Version : Command::ListDevices;
+    CliOptions& options = p.options;
+    if (p.help || p.version || p.listDevices) {
+        options.command = p.help ? Command::Help : p.version ? Command::Version : Command::ListDevices;
         return options;
     }
 
-    if (words.empty()) {
-        error = "say what to play: dtmf KEYS, zvei CODE, selcall CODE, call NAME or tone FREQUENCY";
+    const auto fail = [&error](const std::string& why) {
+        error = why;
         return std::nullopt;
-    }
+    };
+    if (words.empty())
+        return fail("say what to play: dtmf KEYS, zvei CODE, selcall CODE, call NAME or tone FREQUENCY");
     const std::string& command = words[0];
-    if (command != "dtmf" && command != "zvei" && command != "selcall" && command != "call" && command != "tone") {
-        error = "unknown command '" + command + "'; the commands are dtmf, zvei, selcall, call and tone";
-        return std::nullopt;
-    }
-    if (words.size() != 2) {
-        error = words.size() < 2 ? command + " needs what to play" : "too many arguments after " + command + " " + words[1];
-        return std::nullopt;
-    }
+    if (command != "dtmf" && command != "zvei" && command != "selcall" && command != "call" && command != "tone")
+        return fail("unknown command '" + Log::escaped(command) + "'; the commands are dtmf, zvei, selcall, call and tone");
+    if (words.size() != 2)
+        return fail(words.size() < 2 ? command + " needs what to play"
+                                     : "too many arguments after " + command + " " + Log::escaped(words[1]));
+    const std::string& what = words[1];
     if (command == "dtmf") {
         options.command = Command::Dtmf;
-        options.keys = fromUtf8(words[1]);
-    } else if (command == "zvei") {
-        options.command = Command::Zvei;
-        options.keys = fromUtf8(words[1]);
-    } else if (command == "selcall") {
-        options.command = Command::Selcall;
-        if (options.standard.empty()) {
-            error = "selcall needs --standard, one of " + SelcallStandards::idList();
-            return std::nullopt;
-        }
-        // A receiver reads digits only: anything else would be dropped without a word.
-        const size_t wrong = words[1].find_first_not_of("0123456789");
-        if (words[1].empty() || wrong != std::string::npos) {
-            error = words[1].empty() ? "selcall needs a code of digits"
-                                     : "a selective call is digits only, not '" + words[1].substr(wrong, 1) + "'";
-            return std::nullopt;
-        }
-        options.keys = fromUtf8(words[1]);
+        options.keys = fromUtf8(what);
+        if (!checkDialString(p, options.keys))
+            return fail(p.error);
+    } else if (command == "zvei" || command == "selcall") {
+        options.command = command == "zvei" ? Command::Zvei : Command::Selcall;
+        if (command == "selcall" && options.standard.empty())
+            return fail("selcall needs --standard, one of " + SelcallStandards::idList());
+        options.keys = fromUtf8(what);
+        if (!checkCode(p, command, options.keys))
+            return fail(p.error);
     } else if (command == "call") {
         options.command = Command::Call;
-        options.codeName = words[1];
+        options.codeName = what;
     } else {
         options.command = Command::Tone;
-        const std::optional<int> frequency = parseInteger(words[1], 1, 20000);
-        if (!frequency) {
-            error = "tone needs a whole number of Hz from 1 to 20000, not '" + words[1] + "'";
-            return std::nullopt;
-        }
+        const std::optional<int> frequency = parseInteger(what, 1, 20000);
+        if (!frequency)
+            return fail("tone needs a whole number of Hz from 1 to 20000, not '" + Log::escaped(what) + "'");
         options.frequency = *frequency;
     }
-    if (options.twice && options.command != Command::Zvei && options.command != Command::Selcall) {
-        error = "--twice goes with zvei and selcall only";
-        return std::nullopt;
-    }
-    if (!options.standard.empty() && options.command != Command::Selcall) {
-        error = "--standard goes with selcall only";
-        return std::nullopt;
-    }
-    if (sawSeconds && options.command != Command::Tone) {
-        error = "--seconds goes with tone only";
-        return std::nullopt;
-    }
+    if (options.twice && options.command != Command::Zvei && options.command != Command::Selcall)
+        return fail("--twice goes with zvei and selcall only");
+    if (!options.standard.empty() && options.command != Command::Selcall)
+        return fail("--standard goes with selcall only");
+    if (p.sawSeconds && options.command != Command::Tone)
+        return fail("--seconds goes with tone only");
     return options;
 }

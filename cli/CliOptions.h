@@ -13,11 +13,12 @@ struct CliOptions {
     Command command = Command::Help;
     std::u16string keys;  // dtmf keys or zvei code
     bool twice = false;   // zvei, selcall
+    bool quiet = false;   // no DEBUG lines
     std::string standard; // selcall: the id of a known standard
     std::string codeName; // call: a saved code's name
     int frequency = 0;    // tone, Hz
     double seconds = 1.0; // tone
-    std::string outputPath;
+    std::string outputPath; // "-" is standard output
     std::optional<std::string> device; // a sound device's name
     std::optional<PttConfig> ptt;
     std::optional<float> txDelay;
@@ -30,4 +31,6 @@ struct CliOptions {
     // On a usage error returns nullopt and sets error to one line that says what is wrong.
     static std::optional<CliOptions> parse(const std::vector<std::string>& arguments, std::string& error);
     static std::string usage();
+    // Every option's long name, for the help's readers: completion and the manual.
+    static std::vector<std::string> optionNames();
 };

@@ -11,12 +11,15 @@
 #include "SdlAudioDevice.h"
 #include "SelcallStandards.h"
 #include "SonaroAppDelegate.h"
+#include "Log.h"
 #include "Transmitter.h"
 #include "UserDefaults.h"
+#include "WavOutputFile.h"
 #include "WavRenderer.h"
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -71,7 +74,7 @@ int listDevices()
     std::string error;
     const std::vector<std::string> names = SdlAudioDevice::outputDevices(error);
     if (!error.empty()) {
-        std::fprintf(stderr, "sonaro-cli: cannot list the sound devices: %s\n", error.c_str());
+        Log::line("cannot list the sound devices: %s", error.c_str());
         return kRuntimeError;
     }
     for (const std::string& name : names)
@@ -90,7 +93,7 @@ bool takeSavedCode(CliOptions& options)
         std::vector<std::string> names;
         for (const SavedCode& code : codes)
             names.push_back(code.name.toStdString());
-        std::fprintf(stderr, "sonaro-cli: no saved code is named '%s'; the saved codes are: %s\n", options.codeName.c_str(),
+        Log::line("no saved code is named '%s'; the saved codes are: %s", options.codeName.c_str(),
                      quotedList(names).c_str());
         return false;
     }
@@ -102,7 +105,7 @@ bool takeSavedCode(CliOptions& options)
         options.command = CliOptions::Command::Selcall;
         options.standard = std::string(standard->id);
     } else {
-        std::fprintf(stderr, "sonaro-cli: the saved code '%s' is in a standard Sonaro does not know: '%s'\n",
+        Log::line("the saved code '%s' is in a standard Sonaro does not know: '%s'",
                      options.codeName.c_str(), found->standard.toStdString().c_str());
         return false;
     }
@@ -115,7 +118,7 @@ bool knownDevice(const std::string& name)
     const std::vector<std::string> names = SdlAudioDevice::outputDevices(error);
     if (std::find(names.begin(), names.end(), name) != names.end())
         return true;
-    std::fprintf(stderr, "sonaro-cli: no sound device is named '%s'; the devices are: %s\n", name.c_str(),
+    Log::line("no sound device is named '%s'; the devices are: %s", name.c_str(),
                  quotedList(names).c_str());
     return false;
 }
@@ -156,12 +159,16 @@ void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& cloc
 
 int main(int argc, char** argv)
 {
+    // A reader that went away (2>&1 | head) must not end a run before its file is written.
+    std::signal(SIGPIPE, SIG_IGN);
+    Log::setPrefix("sonaro-cli: ");
     std::string error;
     std::optional<CliOptions> options = CliOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
-        std::fprintf(stderr, "sonaro-cli: %s (see sonaro-cli --help)\n", error.c_str());
+        Log::line("%s (see sonaro-cli --help)", error.c_str());
         return kUsageError;
     }
+    Log::setQuiet(options->quiet);
     if (options->command == CliOptions::Command::Help) {
         std::fputs(CliOptions::usage().c_str(), stdout);
         return 0;
@@ -176,8 +183,13 @@ int main(int argc, char** argv)
         return kRuntimeError;
     const bool rendering = !options->outputPath.empty();
     if (rendering && options->ptt && options->ptt->keys()) {
-        std::fprintf(stderr, "sonaro-cli: --ptt keys a radio, and --output plays to a file: use one (see sonaro-cli --help)\n");
+        Log::line("--ptt keys a radio, and --output plays to a file: use one (see sonaro-cli --help)");
         return kUsageError;
+    }
+    WavOutputFile outputFile;
+    if (rendering && !outputFile.open(options->outputPath, error)) {
+        Log::line("cannot write the recording: %s", error.c_str());
+        return kRuntimeError;
     }
     RadioSettings radio = RadioSettings::load(UserDefaults::standardUserDefaults());
     if (options->device && !rendering && !knownDevice(*options->device))
@@ -218,7 +230,7 @@ int main(int argc, char** argv)
     // Opened only once the sound can be made: a radio keyed for nothing blocks the channel.
     std::shared_ptr<Transmitter> transmitter = RadioLink::connect(ptt, radio.timing, reason);
     if (!reason.empty()) {
-        std::fprintf(stderr, "sonaro-cli: push-to-talk: %s; nothing was sent\n", reason.c_str());
+        Log::line("push-to-talk: %s; nothing was sent", reason.c_str());
         return kRuntimeError;
     }
     if (transmitter)
@@ -249,8 +261,8 @@ int main(int argc, char** argv)
     AudioOutput::setShared(nullptr);
 
     if (renderer) {
-        if (!renderer->writeTo(options->outputPath, error)) {
-            std::fprintf(stderr, "sonaro-cli: cannot write the recording: %s\n", error.c_str());
+        if (!outputFile.write(*renderer, error)) {
+            Log::line("cannot write the recording: %s", error.c_str());
             return kRuntimeError;
         }
     } else {

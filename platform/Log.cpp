@@ -19,6 +19,18 @@ Log::Sink& currentSink()
     return sink;
 }
 
+bool quietLines = false;
+std::string& currentPrefix()
+{
+    static std::string prefix;
+    return prefix;
+}
+
+bool isDebug(const std::string& text)
+{
+    return text.rfind("DEBUG: ", 0) == 0;
+}
+
 } // namespace
 
 void Log::line(const char* format, ...)
@@ -39,15 +51,18 @@ void Log::line(const char* format, ...)
     write(text);
 }
 
-void Log::write(const std::string& text)
+void Log::write(const std::string& raw)
 {
+    const std::string text = escaped(raw);
     std::lock_guard guard(sinkLock());
+    if (quietLines && isDebug(text))
+        return;
     if (currentSink()) {
         currentSink()(text);
         return;
     }
     // One write per line keeps lines from different threads whole.
-    const std::string withNewline = text + '\n';
+    const std::string withNewline = (isDebug(text) ? std::string() : currentPrefix()) + text + '\n';
     std::fwrite(withNewline.data(), 1, withNewline.size(), stderr);
     std::fflush(stderr);
 }
@@ -56,4 +71,41 @@ void Log::setSink(Sink sink)
 {
     std::lock_guard guard(sinkLock());
     currentSink() = std::move(sink);
+}
+
+void Log::setQuiet(bool quiet)
+{
+    std::lock_guard guard(sinkLock());
+    quietLines = quiet;
+}
+
+void Log::setPrefix(std::string prefix)
+{
+    std::lock_guard guard(sinkLock());
+    currentPrefix() = std::move(prefix);
+}
+
+std::string Log::escaped(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (byte < 0x20 || byte == 0x7f) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        } else if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
+            // The eight-bit controls, which some terminals obey as well.
+            out += "\\u00";
+            out += kHex[next >> 4];
+            out += kHex[next & 0xf];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }

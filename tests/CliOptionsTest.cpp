@@ -38,9 +38,15 @@ TEST(CliOptions, CommandsAndOverrides)
 
     EXPECT_EQ(parse({"dtmf", "1", "--dtmf-step", "0.1"})->dtmfStep, 0.1f);
     EXPECT_EQ(parse({"dtmf", "#*1"})->keys, u"#*1");
+    EXPECT_EQ(parse({"dtmf", "1,,2"})->keys, u"1,,2"); // pauses of one step each
     EXPECT_EQ(parse({"dtmf", ""})->keys, u"");
-    EXPECT_EQ(parse({"dtmf", "\xc3\xa9\xff" "5"})->keys, u"\u00e9\ufffd5"); // bad UTF-8 loses no key
+    auto quiet = parse({"-q", "dtmf", "1", "-o", "-"});
+    ASSERT_TRUE(quiet);
+    EXPECT_TRUE(quiet->quiet);
+    EXPECT_EQ(quiet->outputPath, "-");
+    EXPECT_FALSE(parse({"dtmf", "1"})->quiet);
     EXPECT_EQ(parse({"--help", "bogus"})->command, CliOptions::Command::Help);
+    EXPECT_EQ(parse({"-h"})->command, CliOptions::Command::Help);
     EXPECT_EQ(parse({"--version"})->command, CliOptions::Command::Version);
 }
 
@@ -70,7 +76,17 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
         {{"selcall", "123"}, "selcall needs --standard, one of zvei1, zvei2, zvei3, dzvei, pzvei, ccir1, ccir2, eea, eia"},
         {{"selcall", "--standard", "natel", "123"},
          "unknown standard 'natel'; the standards are zvei1, zvei2, zvei3, dzvei, pzvei, ccir1, ccir2, eea, eia"},
-        {{"selcall", "--standard", "ccir1", "12A4"}, "a selective call is digits only, not 'A'"},
+        {{"selcall", "--standard", "ccir1", "12A4"}, "a five-tone code is digits only, not 'A'"},
+        {{"zvei", "12,3 4"}, "a five-tone code is digits only, not ',', ' '"},
+        {{"zvei", ""}, "zvei needs a code of digits"},
+        {{"dtmf", "12AB"}, "dtmf has no tone for 'A', 'B'; the keys are 0-9, * and #, and ',' pauses for one step"},
+        {{"dtmf", "1 2-3a"}, "dtmf has no tone for ' ', '-', 'a'; the keys are 0-9, * and #, and ',' pauses for one step"},
+        // A terminal shows what was typed, and obeys none of it.
+        {{"dtmf", "1\x1b[2J"}, "dtmf has no tone for '\\x1b', '[', 'J'; the keys are 0-9, * and #, and ',' pauses for one step"},
+        {{"dtmf", "\xc3\xa9"}, "dtmf has no tone for '\u00e9'; the keys are 0-9, * and #, and ',' pauses for one step"},
+        {{"dtmf", "\xff" "5"}, "dtmf has no tone for '\ufffd'; the keys are 0-9, * and #, and ',' pauses for one step"},
+        {{"dtmf", "1", "--twice=yes"}, "--twice takes no value"},
+        {{"dtmf", "1", "-x"}, "unknown option '-x'"},
         {{"selcall", "--standard", "ccir1", ""}, "selcall needs a code of digits"},
         {{"zvei", "1", "--standard", "ccir1"}, "--standard goes with selcall only"},
         {{"dtmf", "1", "--device="}, "--device needs a device name (see --list-devices)"},

@@ -213,7 +213,13 @@ TEST(WavRenderer, RendersOnItsClockAndWritesAWavFile)
     uint8_t header[44];
     WavImage::writeHeader(header, static_cast<uint32_t>(frames.size() * 2));
     EXPECT_TRUE(std::equal(header, header + 44, written.begin()));
-    EXPECT_EQ(std::memcmp(written.data() + 44, frames.data(), frames.size() * 2), 0);
+    // Little-endian words, whatever the host.
+    std::vector<uint8_t> expected;
+    for (const int16_t frame : frames) {
+        expected.push_back(static_cast<uint8_t>(frame));
+        expected.push_back(static_cast<uint8_t>(static_cast<uint16_t>(frame) >> 8));
+    }
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), written.begin() + 44));
 
     EXPECT_FALSE(renderer.writeTo("/nonexistent-dir/x.wav", error));
     EXPECT_NE(error.find("/nonexistent-dir/x.wav: "), std::string::npos);

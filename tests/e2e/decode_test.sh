@@ -59,8 +59,68 @@ check "missing sound device is one line" 1 "$(wc -l <"$work/device.log")"
 # ALSA has its own say on standard error while SDL probes; only the one line may show.
 SDL_AUDIODRIVER=alsa AUDIODEV=sonaro-no-such-pcm "$cli" dtmf 1 >/dev/null 2>"$work/alsa.log"
 check "missing ALSA device exits 1" 1 "$?"
-check "missing ALSA device is one line" "Cannot open the sound device: ALSA:" "$(cut -c1-35 "$work/alsa.log")"
+check "missing ALSA device is one line" "sonaro-cli: Cannot open the sound device: ALSA:" "$(cut -c1-47 "$work/alsa.log")"
 
 check "version" "sonaro-cli" "$("$cli" --version | cut -d' ' -f1)"
+
+# Manners of a shell program.
+"$cli" dtmf 12AB --output "$work/never.wav" 2>"$work/letters.log"
+check "keys without a tone exit 2" 2 "$?"
+check "keys without a tone are named in one line" \
+    "sonaro-cli: dtmf has no tone for 'A', 'B'; the keys are 0-9, * and #, and ',' pauses for one step (see sonaro-cli --help)" \
+    "$(cat "$work/letters.log")"
+"$cli" zvei 12 --output "$work/never.wav" 2>/dev/null
+check "a ZVEI code of two digits plays" 0 "$?"
+"$cli" zvei 1a2 2>/dev/null
+check "a ZVEI code with a letter exits 2" 2 "$?"
+"$cli" dtmf $'1\e[2J' 2>"$work/escape.log"
+check "control characters are shown escaped" "'\\x1b', '[', 'J'" "$(grep -o "'.x1b', '\[', 'J'" "$work/escape.log")"
+check "no raw escape reaches the terminal" 0 "$(grep -c $'\e' "$work/escape.log")"
+
+record pause.wav dtmf 1,2
+check "a comma pauses between keys" "12" "$(decode DTMF pause.wav | tr -d '\n')"
+record nopause.wav dtmf 12
+# The silence between two keys (the fades' tails aside) grows from the 40 ms that every key
+# keeps to one step of 70 ms.
+gap() { stretches "$work/$1" | awk 'NR == 1 { end = $2 } NR == 2 { printf "%d\n", $1 - end + 0.5 }'; }
+added=$(($(gap pause.wav) - $(gap nopause.wav)))
+check "a comma makes the silence one step: 30 ms more than 40 ms" yes "$(within "$added" 30 2 && echo yes || echo "$added ms more")"
+
+check "standard output carries the WAV into a decoder" "123" \
+    "$("$cli" -q dtmf 123 --output - | multimon-ng -q -c -a DTMF -t wav /dev/stdin | sed -n 's/^DTMF: //p' | tr -d '\n')"
+check "quiet leaves standard error empty" "" "$("$cli" --quiet dtmf 1 --output "$work/quiet.wav" 2>&1)"
+
+echo "the old recording" >"$work/old.wav"
+chmod a-w "$work"
+"$cli" dtmf 1 --output "$work/old.wav" 2>"$work/../unwritable.log.$$"
+status=$?
+chmod u+w "$work"
+if [ "$(id -u)" -ne 0 ]; then
+    check "an unwritable folder fails at once with exit 1" 1 "$status"
+    check "nothing played before the failure" 0 "$(grep -c 'now playing' "$work/../unwritable.log.$$")"
+    check "the old recording stands" "the old recording" "$(cat "$work/old.wav")"
+fi
+rm -f "$work/../unwritable.log.$$"
+"$cli" dtmf 1 --output "$work/no/such/folder/x.wav" 2>"$work/missing.log"
+check "a missing folder fails with exit 1" 1 "$?"
+check "and before anything plays" 0 "$(grep -c 'now playing' "$work/missing.log")"
+check "with the program's name" "sonaro-cli: cannot write the recording:" "$(cut -c1-39 "$work/missing.log")"
+record old.wav dtmf 1
+check "an existing file is replaced by the recording" "1" "$(decode DTMF old.wav | tr -d '\n')"
+
+# A reader of standard error that goes away must not end the run before its file is written.
+("$cli" dtmf 1234567890 --output "$work/piped.wav" 2>&1; echo $? >"$work/piped.status") | head -n 1 >/dev/null
+check "a closed standard error still gets its file" "0 1234567890" \
+    "$(cat "$work/piped.status") $(decode DTMF piped.wav | tr -d '\n')"
+
+# Interrupted while rendering an hour of tone: what was rendered is a whole WAV file.
+"$cli" -q tone 1750 --seconds 3600 --output "$work/interrupted.wav" &
+pid=$!
+sleep 1
+kill -INT "$pid"
+wait "$pid"
+check "Ctrl-C ends the rendering with 130" 130 "$?"
+measured=$(frequency "$work/interrupted.wav" 0.2 0.5)
+check "and leaves a whole WAV file of the tone" yes "$(within "$measured" 1750 2 && echo yes || echo "$measured")"
 
 finish_checks

@@ -16,3 +16,14 @@ frequency() { # wav [start length]
           have = 1; prev = v; pt = t }
         END { if (count > 1) printf "%.2f\n", (count - 1) / (last - first); else print 0 }'
 }
+
+# The sounding stretches of a WAV file, one "start end" line each in milliseconds: a stretch ends
+# where 5 ms pass without a sample above the floor.
+stretches() { # wav
+    sox "$1" -t dat - | awk '
+        /^;/ { next }
+        { t = $1 * 1000; v = ($2 < 0 ? -$2 : $2)
+          if (v > 0.001) { if (!on) { start = t; on = 1 } last = t }
+          else if (on && t - last > 5) { printf "%.1f %.1f\n", start, last; on = 0 } }
+        END { if (on) printf "%.1f %.1f\n", start, last }'
+}

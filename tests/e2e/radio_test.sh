@@ -61,7 +61,7 @@ check "stored device sounds" 5 "$(decode DTMF "$work/stored.wav")"
 printf '[General]\noutputDevice=USB Audio CODEC\n' >"$settings"
 "$cli" dtmf 7 2>"$work/gone.log"
 raw_to_wav "$work/sound.raw" "$work/gone.wav"
-check "vanished device: one line" 1 "$(grep -c "^The sound device 'USB Audio CODEC' is not there; the system default plays$" "$work/gone.log")"
+check "vanished device: one line" 1 "$(grep -c "^sonaro-cli: The sound device 'USB Audio CODEC' is not there; the system default plays$" "$work/gone.log")"
 check "vanished device: the default sounds" 7 "$(decode DTMF "$work/gone.wav")"
 rm -f "$settings"
 
