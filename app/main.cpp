@@ -23,7 +23,7 @@ void describe(QCommandLineParser& options)
 {
     QCoreApplication::setApplicationName(QStringLiteral("sonaro"));
     QCoreApplication::setApplicationVersion(QString::fromStdString(BundleInfo::version()));
-    options.setApplicationDescription(QStringLiteral("Tone dialer for DTMF, ZVEI-1 and call tones"));
+    options.setApplicationDescription(QStringLiteral("Tone dialer for DTMF, five-tone selective calls and call tones"));
     options.addHelpOption();
     options.addVersionOption();
 }
@@ -77,7 +77,7 @@ int main(int argc, char** argv)
         SonaroApplication application(argc, argv, delegate);
         QApplication::setApplicationName(QStringLiteral("sonaro"));
         QApplication::setApplicationDisplayName(QStringLiteral("Sonaro"));
-        QGuiApplication::setDesktopFileName(QStringLiteral("org.sonaro.Sonaro"));
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.sonaro.sonaro"));
         // Qt's own options (-platform, -style, …) were taken by the application already.
         if (const std::optional<int> status = takeCommandLine(application))
             return *status;

@@ -10,6 +10,7 @@ packages=(
   libebook1.2-dev evolution-data-server dbus
   libgtest-dev libgmock-dev libbenchmark-dev
   multimon-ng sox xvfb xauth xdotool desktop-file-utils appstream strace
+  scdoc librsvg2-bin file lintian
 )
 
 missing=()

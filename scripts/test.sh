@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Sonaro needs, builds it and runs every test: the unit, thread and end-to-end
 # decode tests, then the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the engine's thread tests under ThreadSanitizer.
+# the engine's thread tests under ThreadSanitizer, and last the Debian package, installed and
+# checked as a user meets it, then removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -15,3 +16,6 @@ for preset in release asan tsan; do
     scripts/build.sh "$preset"
     ctest --preset "$preset" -j "$(nproc)"
 done
+
+echo "== package"
+scripts/package-check.sh
