@@ -62,14 +62,12 @@ struct Parse {
     bool listDevices = false;
     bool sawSeconds = false;
 
-    // expected says what the value must be; by default, seconds within the bounds.
-    std::optional<double> real(const char* name, const std::string& text, double low, double high,
-                               const char* expected = nullptr)
+    // Seconds within the bounds.
+    std::optional<double> seconds(const char* name, const std::string& text, double low, double high)
     {
         const std::optional<double> value = parseReal(text, low, high);
         if (!value)
-            error = std::string(name) + " needs "
-                + (expected ? expected : "seconds from " + trimmed(low) + " to " + trimmed(high)) + ", not '"
+            error = std::string(name) + " needs seconds from " + trimmed(low) + " to " + trimmed(high) + ", not '"
                 + Log::escaped(text) + "'";
         return value;
     }
@@ -77,12 +75,27 @@ struct Parse {
     {
         return value ? std::optional<float>(static_cast<float>(*value)) : std::nullopt;
     }
-    bool step(const char* name, const std::string& text, std::optional<float>& target)
-    {
-        target = single(real(name, text, 0.001, kMaxSeconds));
-        return target.has_value();
-    }
 };
+
+// A stored setting for this run, within the bounds the command line allows.
+template <StoredSettings::Index index>
+bool overrideSetting(Parse& p, const std::string& text)
+{
+    const StoredSetting& setting = StoredSettings::at(index);
+    std::optional<double> value;
+    if (!setting.whole) {
+        value = parseReal(text, setting.optionMinimum, setting.optionMaximum);
+    } else if (const std::optional<int> whole = parseInteger(text, static_cast<int>(setting.optionMinimum),
+                                                            static_cast<int>(setting.optionMaximum))) {
+        value = *whole;
+    }
+    if (!value)
+        p.error = std::string(setting.option) + " needs " + setting.optionValue + " from " + trimmed(setting.optionMinimum)
+            + " to " + trimmed(setting.optionMaximum) + ", not '" + Log::escaped(text) + "'";
+    else
+        p.options.settings[index] = static_cast<float>(*value);
+    return value.has_value();
+}
 
 struct Option {
     const char* name;
@@ -93,36 +106,25 @@ struct Option {
 };
 
 const Option kOptions[] = {
-    {"--samplerate", nullptr, "N",
+    {StoredSettings::at(StoredSettings::kSamplerate).option, nullptr, "N",
      "synthesis sample rate in Hz (1 to 1000000); tones always play at\n"
      "44100 Hz, so another rate puts every tone off pitch by 44100 : N\n"
      "(48000: 8 % low) and DTMF may stop decoding",
-     [](Parse& p, const std::string& text) {
-         p.options.samplerate = parseInteger(text, 1, 1000000);
-         if (!p.options.samplerate)
-             p.error = "--samplerate needs a whole number of Hz from 1 to 1000000, not '" + Log::escaped(text) + "'";
-         return p.options.samplerate.has_value();
-     }},
-    {"--gain", nullptr, "G", "linear gain (0 to 10; above 0.5 the peaks are limited)",
-     [](Parse& p, const std::string& text) {
-         p.options.gain = Parse::single(p.real("--gain", text, 0, 10, "a number from 0 to 10"));
-         return p.options.gain.has_value();
-     }},
-    {"--dtmf-step", nullptr, "S", "length of each DTMF tone in seconds",
-     [](Parse& p, const std::string& text) { return p.step("--dtmf-step", text, p.options.dtmfStep); }},
-    {"--zvei-step", nullptr, "S", "length of each ZVEI tone in seconds",
-     [](Parse& p, const std::string& text) { return p.step("--zvei-step", text, p.options.zveiStep); }},
-    {"--zvei-pause", nullptr, "S", "pause after each pass of a ZVEI code, in seconds",
-     [](Parse& p, const std::string& text) {
-         p.options.zveiPause = Parse::single(p.real("--zvei-pause", text, 0, kMaxSeconds));
-         return p.options.zveiPause.has_value();
-     }},
+     overrideSetting<StoredSettings::kSamplerate>},
+    {StoredSettings::at(StoredSettings::kGain).option, nullptr, "G", "linear gain (0 to 10; above 0.5 the peaks are limited)",
+     overrideSetting<StoredSettings::kGain>},
+    {StoredSettings::at(StoredSettings::kDtmfTonePause).option, nullptr, "S", "length of each DTMF tone in seconds",
+     overrideSetting<StoredSettings::kDtmfTonePause>},
+    {StoredSettings::at(StoredSettings::kZveiTonePause).option, nullptr, "S", "length of each ZVEI tone in seconds",
+     overrideSetting<StoredSettings::kZveiTonePause>},
+    {StoredSettings::at(StoredSettings::kZveiRepeatPause).option, nullptr, "S",
+     "pause after each pass of a ZVEI code, in seconds", overrideSetting<StoredSettings::kZveiRepeatPause>},
     {"--twice", nullptr, nullptr, "play the ZVEI code twice",
      [](Parse& p, const std::string&) { return p.options.twice = true; }},
     {"--seconds", nullptr, "S", "how long the tone sounds (default 1)",
      [](Parse& p, const std::string& text) {
          p.sawSeconds = true;
-         const std::optional<double> value = p.real("--seconds", text, 0.001, kMaxSeconds);
+         const std::optional<double> value = p.seconds("--seconds", text, 0.001, kMaxSeconds);
          p.options.seconds = value.value_or(p.options.seconds);
          return value.has_value();
      }},
@@ -154,7 +156,7 @@ const Option kOptions[] = {
      }},
     {"--tx-delay", nullptr, "S", "time from keying to the first tone (default 0.2)",
      [](Parse& p, const std::string& text) {
-         p.options.txDelay = Parse::single(p.real("--tx-delay", text, 0, 10));
+         p.options.txDelay = Parse::single(p.seconds("--tx-delay", text, 0, 10));
          return p.options.txDelay.has_value();
      }},
     {"--output", "-o", "FILE.wav",

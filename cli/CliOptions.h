@@ -1,7 +1,9 @@
 #pragma once
 
 #include "PttConfig.h"
+#include "StoredSettings.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,11 +24,8 @@ struct CliOptions {
     std::optional<std::string> device; // a sound device's name
     std::optional<PttConfig> ptt;
     std::optional<float> txDelay;
-    std::optional<int> samplerate;
-    std::optional<float> gain;
-    std::optional<float> dtmfStep;
-    std::optional<float> zveiStep;
-    std::optional<float> zveiPause;
+    // The stored sound settings this run overrides, by StoredSettings::Index.
+    std::array<std::optional<float>, StoredSettings::kCount> settings;
 
     // On a usage error returns nullopt and sets error to one line that says what is wrong.
     static std::optional<CliOptions> parse(const std::vector<std::string>& arguments, std::string& error);

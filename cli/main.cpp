@@ -11,6 +11,7 @@
 #include "SdlAudioDevice.h"
 #include "SelcallStandards.h"
 #include "SonaroAppDelegate.h"
+#include "StoredSettings.h"
 #include "Log.h"
 #include "Transmitter.h"
 #include "UserDefaults.h"
@@ -37,16 +38,10 @@ std::weak_ptr<SonaroAppDelegate> runningEngine;
 
 void applyOverrides(const CliOptions& options, SonaroAppDelegate& engine)
 {
-    if (options.samplerate)
-        engine.setSamplerate(*options.samplerate);
-    if (options.gain)
-        engine.setGainVal(*options.gain);
-    if (options.dtmfStep)
-        engine.setDtmfTonePauseInterval(*options.dtmfStep);
-    if (options.zveiStep)
-        engine.setZveiTonePauseInterval(*options.zveiStep);
-    if (options.zveiPause)
-        engine.setZveiRepeatPauseInterval(*options.zveiPause);
+    for (size_t i = 0; i < options.settings.size(); ++i) {
+        if (options.settings[i])
+            StoredSettings::all()[i].set(engine, *options.settings[i]);
+    }
 }
 
 // A five-tone code in its standard. ZVEI-1 keeps the stored step, as the zvei command does; another
@@ -56,8 +51,8 @@ void chooseStandard(const CliOptions& options, SonaroAppDelegate& engine)
     if (options.command != CliOptions::Command::Selcall)
         return;
     SelcallStandard standard = *SelcallStandards::find(options.standard);
-    if (options.zveiStep)
-        standard.toneSeconds = *options.zveiStep;
+    if (const std::optional<float> step = options.settings[StoredSettings::kZveiTonePause])
+        standard.toneSeconds = *step;
     engine.setSelcallStandard(standard);
 }
 

@@ -46,30 +46,6 @@ void logKey(char16_t key)
     Log::line("DEBUG: now playing key char: %s", keyText(key).c_str());
 }
 
-// A stored value as the engine can use it. 0 means "not set", and a value that is not a finite
-// number cannot be meant either: both bring the default back. A value beyond what the settings
-// screen can set is limited to its range, with a log line: a day-long tone or gigabytes per tone
-// help nobody. A negative value is used as stored where it only makes silence.
-template <typename T>
-T storedOrDefault(T stored, const StoredSetting<T>& setting)
-{
-    if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(stored))
-            return setting.defaultValue;
-    }
-    if (stored == 0)
-        return setting.defaultValue;
-    T limited = stored;
-    if (stored < 0)
-        limited = setting.negativeIsSilent ? stored : std::max<T>(stored, -setting.maximum);
-    else
-        limited = std::clamp(stored, setting.minimum, setting.maximum);
-    if (limited != stored)
-        Log::line("The stored %s, %g, is beyond the settings' range: %g is used", setting.key,
-                  static_cast<double>(stored), static_cast<double>(limited));
-    return limited;
-}
-
 } // namespace
 
 SonaroAppDelegate::SonaroAppDelegate()
@@ -94,20 +70,7 @@ void SonaroAppDelegate::applicationDidBecomeActive()
 {
     const UserDefaults& store = defaults() ? *defaults() : UserDefaults::standardUserDefaults();
 
-    setSamplerate(storedOrDefault(store.integerForKey(StoredSettings::samplerate.key), StoredSettings::samplerate));
-    Log::line(StoredSettings::samplerate.logFormat, samplerate());
-
-    const auto loadFloat = [&store](const StoredSetting<float>& setting) {
-        return storedOrDefault(store.floatForKey(setting.key), setting);
-    };
-    setGainVal(loadFloat(StoredSettings::gain));
-    Log::line(StoredSettings::gain.logFormat, static_cast<double>(gainVal()));
-    setDtmfTonePauseInterval(loadFloat(StoredSettings::dtmfTonePause));
-    Log::line(StoredSettings::dtmfTonePause.logFormat, static_cast<double>(dtmfTonePauseInterval()));
-    setZveiTonePauseInterval(loadFloat(StoredSettings::zveiTonePause));
-    Log::line(StoredSettings::zveiTonePause.logFormat, static_cast<double>(zveiTonePauseInterval()));
-    setZveiRepeatPauseInterval(loadFloat(StoredSettings::zveiRepeatPause));
-    Log::line(StoredSettings::zveiRepeatPause.logFormat, static_cast<double>(zveiRepeatPauseInterval()));
+    StoredSettings::load(store, *this);
 }
 
 std::u16string SonaroAppDelegate::readString(const std::u16string& field) const

@@ -1,32 +1,46 @@
 #pragma once
 
-#include <cstdint>
+#include <array>
 
-template <typename T>
+class SonaroAppDelegate;
+class UserDefaults;
+
+// One of the five sound settings, as the engine loads it, the settings screen shows it and the
+// command line overrides it.
 struct StoredSetting {
-    const char* key;
-    T defaultValue;
-    const char* logFormat; // printed after loading, with the value in force
+    const char* key;        // in the user's store
+    float defaultValue;
+    const char* logFormat;  // printed after loading, with the value in force
     // What the settings screen can set. A stored value beyond it is limited to it when loaded.
-    T minimum;
-    T maximum;
+    float minimum;
+    float maximum;
     // A negative value makes no sound or no wait, and is used as stored. Otherwise it is limited
     // to -maximum, where it sounds as the maximum does.
     bool negativeIsSilent;
+    bool whole;             // stored, logged and used in whole units: the sample rate
+    const char* option;     // the command line's override for one run,
+    const char* optionValue; // what it takes,
+    double optionMinimum;   // and within which bounds: wider than the screen's, for experiments
+    double optionMaximum;
+    const char* sliderFormat; // the settings screen's label, from the slider's value (translated there)
+    float (*get)(const SonaroAppDelegate& engine);
+    void (*set)(SonaroAppDelegate& engine, float value);
 };
 
-// Every stored setting: its key in the user's store, its default, its log line and its range.
-// A stored 0 stands for "not set" and brings the default back.
+// Every stored sound setting, in the settings screen's order. A stored 0 stands for "not set" and
+// brings the default back.
 class StoredSettings {
 public:
-    // Telephone to studio rates, silence to full scale, and steps from a few milliseconds to about
-    // half a second.
-    static constexpr StoredSetting<int32_t> samplerate{"defaultsSamplerate", 44100, "DEBUG: samplerate: %d", 8000, 96000, true};
-    static constexpr StoredSetting<float> gain{"defaultsGain", 0.4f, "DEBUG: gainVal: %f", 0.0f, 1.0f, false};
-    static constexpr StoredSetting<float> dtmfTonePause{"defaultsDtmfTonePause", 0.07f,
-                                                        "DEBUG: dtmfTonePauseInterval: %f", 0.01f, 0.5f, true};
-    static constexpr StoredSetting<float> zveiTonePause{"defaultsZveiTonePause", 0.04f,
-                                                        "DEBUG: zveiTonePauseInterval: %f", 0.01f, 0.5f, true};
-    static constexpr StoredSetting<float> zveiRepeatPause{"defaultsZveiRepeatPause", 0.6f,
-                                                          "DEBUG: zveiRepeatPauseInterval: %f", 0.0f, 2.0f, true};
+    enum Index { kSamplerate, kGain, kDtmfTonePause, kZveiTonePause, kZveiRepeatPause, kCount };
+
+    static const std::array<StoredSetting, kCount>& all();
+    static const StoredSetting& at(Index index) { return all()[index]; }
+
+    // A stored value as the engine can use it: the default for 0 and for what is not a finite
+    // number, limited to the range (with a log line) where it would not only make silence.
+    static float usable(double stored, const StoredSetting& setting);
+    // Each setting from the store into the engine, with its log line.
+    static void load(const UserDefaults& store, SonaroAppDelegate& engine);
+    // Whole units are truncated toward zero, as the engine and the store take them.
+    static void store(UserDefaults& store, const StoredSetting& setting, float value);
 };

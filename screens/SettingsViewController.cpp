@@ -19,28 +19,10 @@
 
 namespace {
 
-struct RowSpec {
-    const char* format; // of the label, from the slider's value
-    float minimum;
-    float maximum;
-    const char* key; // in the user's store; the sample rate is stored as an integer
-    float reset;
-};
-
-template <typename T>
-constexpr RowSpec row(const char* format, const StoredSetting<T>& setting)
+const StoredSetting& setting(int tag)
 {
-    return {format, float(setting.minimum), float(setting.maximum), setting.key, float(setting.defaultValue)};
+    return StoredSettings::at(static_cast<StoredSettings::Index>(tag));
 }
-
-// The ranges are the stored settings' own: what the engine loads always fits a slider.
-constexpr RowSpec kRowSpecs[SettingsViewController::kRows] = {
-    row(QT_TRANSLATE_NOOP("SettingsViewController", "%.0f Hz"), StoredSettings::samplerate),
-    row("%.1f", StoredSettings::gain),
-    row(QT_TRANSLATE_NOOP("SettingsViewController", "%.2f sec"), StoredSettings::dtmfTonePause),
-    row(QT_TRANSLATE_NOOP("SettingsViewController", "%.2f sec"), StoredSettings::zveiTonePause),
-    row(QT_TRANSLATE_NOOP("SettingsViewController", "%.1f sec"), StoredSettings::zveiRepeatPause),
-};
 
 int32_t wholeHertz(float value)
 {
@@ -59,7 +41,8 @@ SettingsViewController::SettingsViewController(QWidget* parent)
              Row{ui->zveiRepeatPauseSlider, ui->zveiRepeatPauseLabel}};
     for (int tag = 0; tag < kRows; ++tag) {
         FloatSlider* slider = rows_[static_cast<size_t>(tag)].slider;
-        slider->setRange(kRowSpecs[tag].minimum, kRowSpecs[tag].maximum);
+        // The ranges are the stored settings' own: what the engine loads always fits a slider.
+        slider->setRange(setting(tag).minimum, setting(tag).maximum);
         connect(slider, &FloatSlider::valueMoved, this, [this, slider] { changeSetting(slider); });
     }
     connect(ui->resetButton, &QAbstractButton::clicked, this, &SettingsViewController::resetToDefaults);
@@ -82,9 +65,9 @@ SettingsViewController::~SettingsViewController() = default;
 void SettingsViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    const float values[kRows] = {static_cast<float>(appDelegate->samplerate()), appDelegate->gainVal(),
-                                 appDelegate->dtmfTonePauseInterval(), appDelegate->zveiTonePauseInterval(),
-                                 appDelegate->zveiRepeatPauseInterval()};
+    float values[kRows];
+    for (int tag = 0; tag < kRows; ++tag)
+        values[tag] = setting(tag).get(*appDelegate);
     for (int tag = 0; tag < kRows; ++tag)
         slider(tag)->setValue(values[tag]);
     // The label tells what the engine uses, also a negative value that no slider can show.
@@ -98,11 +81,11 @@ void SettingsViewController::viewDidLoad()
 QString SettingsViewController::formatted(int tag, float value)
 {
     char text[64];
-    const QByteArray format = tr(kRowSpecs[tag].format).toUtf8();
+    const QByteArray format = tr(setting(tag).sliderFormat).toUtf8();
     std::snprintf(text, sizeof text, format.constData(), static_cast<double>(value));
     QString shown = QString::fromUtf8(text);
     const int32_t rate = wholeHertz(value);
-    if (tag == 0 && rate > 0 && rate != StoredSettings::samplerate.defaultValue) {
+    if (tag == StoredSettings::kSamplerate && rate > 0 && rate != setting(tag).defaultValue) {
         const long percent = std::lround((44100.0 / rate - 1.0) * 100.0);
         shown += tr(" · tones %1%2 %").arg(percent < 0 ? QStringLiteral("\u2212") : QStringLiteral("+")).arg(std::labs(percent));
     }
@@ -116,23 +99,7 @@ void SettingsViewController::showValue(int tag)
 
 void SettingsViewController::applyToEngine(int tag, float value)
 {
-    switch (tag) {
-    case 0:
-        appDelegate->setSamplerate(wholeHertz(value));
-        break;
-    case 1:
-        appDelegate->setGainVal(value);
-        break;
-    case 2:
-        appDelegate->setDtmfTonePauseInterval(value);
-        break;
-    case 3:
-        appDelegate->setZveiTonePauseInterval(value);
-        break;
-    case 4:
-        appDelegate->setZveiRepeatPauseInterval(value);
-        break;
-    }
+    setting(tag).set(*appDelegate, value);
 }
 
 void SettingsViewController::changeSetting(FloatSlider* sender)
@@ -149,7 +116,7 @@ void SettingsViewController::changeSetting(FloatSlider* sender)
 void SettingsViewController::resetToDefaults()
 {
     for (int tag = 0; tag < kRows; ++tag)
-        slider(tag)->setValue(kRowSpecs[tag].reset);
+        slider(tag)->setValue(setting(tag).defaultValue);
     for (int tag = 0; tag < kRows; ++tag)
         showValue(tag);
     for (int tag = 0; tag < kRows; ++tag)
@@ -160,9 +127,8 @@ void SettingsViewController::resetToDefaults()
 void SettingsViewController::saveSettings()
 {
     UserDefaults* store = appDelegate->defaults();
-    store->setIntegerForKey(wholeHertz(slider(0)->value()), kRowSpecs[0].key);
-    for (int tag = 1; tag < kRows; ++tag)
-        store->setFloatForKey(slider(tag)->value(), kRowSpecs[tag].key);
+    for (int tag = 0; tag < kRows; ++tag)
+        StoredSettings::store(*store, setting(tag), slider(tag)->value());
     const bool saved = store->synchronize();
     ui->saveStatusLabel->setText(saved ? tr("Saved.") : tr("Could not save the settings; the ones saved before stay."));
     Look::set(ui->saveStatusLabel, "failed", !saved);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoredSettings.h"
+
 #include "ViewController.h"
 
 #include <QTimer>
@@ -19,7 +21,7 @@ class SettingsViewController : public ViewController {
     Q_OBJECT
 
 public:
-    static constexpr int kRows = 5;
+    static constexpr int kRows = StoredSettings::kCount;
 
     explicit SettingsViewController(QWidget* parent = nullptr);
     ~SettingsViewController() override;

@@ -18,25 +18,27 @@ TEST(CliOptions, CommandsAndOverrides)
     ASSERT_TRUE(dtmf);
     EXPECT_EQ(dtmf->command, CliOptions::Command::Dtmf);
     EXPECT_EQ(dtmf->keys, u"0049301234567");
-    EXPECT_FALSE(dtmf->samplerate || dtmf->gain || dtmf->dtmfStep || dtmf->zveiStep || dtmf->zveiPause);
+    for (const std::optional<float>& setting : dtmf->settings)
+        EXPECT_FALSE(setting);
 
     auto zvei = parse({"--zvei-step=0.07", "zvei", "12345", "--twice", "--zvei-pause", "1"});
     ASSERT_TRUE(zvei);
     EXPECT_EQ(zvei->command, CliOptions::Command::Zvei);
     EXPECT_TRUE(zvei->twice);
-    EXPECT_EQ(zvei->zveiStep, 0.07f);
-    EXPECT_EQ(zvei->zveiPause, 1.0f);
+    EXPECT_EQ(zvei->settings[StoredSettings::kZveiTonePause], 0.07f);
+    EXPECT_EQ(zvei->settings[StoredSettings::kZveiRepeatPause], 1.0f);
 
     auto tone = parse({"tone", "1750", "--seconds", "2", "--gain", "0.3", "--samplerate", "48000", "--output", "x.wav"});
     ASSERT_TRUE(tone);
     EXPECT_EQ(tone->command, CliOptions::Command::Tone);
     EXPECT_EQ(tone->frequency, 1750);
     EXPECT_EQ(tone->seconds, 2.0);
-    EXPECT_EQ(tone->gain, 0.3f);
-    EXPECT_EQ(tone->samplerate, 48000);
+    EXPECT_EQ(tone->settings[StoredSettings::kGain], 0.3f);
+    EXPECT_EQ(tone->settings[StoredSettings::kSamplerate], 48000.0f);
     EXPECT_EQ(tone->outputPath, "x.wav");
 
-    EXPECT_EQ(parse({"dtmf", "1", "--dtmf-step", "0.1"})->dtmfStep, 0.1f);
+    EXPECT_EQ(parse({"dtmf", "1", "--dtmf-step", "0.1"})->settings[StoredSettings::kDtmfTonePause], 0.1f);
+    EXPECT_EQ(parse({"dtmf", "1", "--dtmf-step", "0.001"})->settings[StoredSettings::kDtmfTonePause], 0.001f);
     EXPECT_EQ(parse({"dtmf", "#*1"})->keys, u"#*1");
     EXPECT_EQ(parse({"dtmf", "1,,2"})->keys, u"1,,2"); // pauses of one step each
     EXPECT_EQ(parse({"dtmf", ""})->keys, u"");
