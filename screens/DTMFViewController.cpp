@@ -13,9 +13,10 @@
 
 DTMFViewController::DTMFViewController(QWidget* parent)
     : ViewController(parent)
-    , ui(new Ui::DTMFViewController)
+    , ui(std::make_unique<Ui::DTMFViewController>())
 {
     ui->setupUi(this);
+    setKeyboardHolds(true);
     setFocusPolicy(Qt::StrongFocus);
     keys_ = {ui->key1, ui->key2, ui->key3, ui->key4, ui->key5, ui->key6,
              ui->key7, ui->key8, ui->key9, ui->keyStar, ui->key0, ui->keyHash};
@@ -29,10 +30,7 @@ DTMFViewController::DTMFViewController(QWidget* parent)
     connect(ui->contactsKey, &QAbstractButton::clicked, this, &DTMFViewController::openPeoplePicker);
 }
 
-DTMFViewController::~DTMFViewController()
-{
-    delete ui;
-}
+DTMFViewController::~DTMFViewController() = default;
 
 SegmentDisplay* DTMFViewController::numbersLabel() const
 {
@@ -131,53 +129,22 @@ QAbstractButton* DTMFViewController::keyForText(const QString& text) const
 }
 
 // A hardware keyboard presses and releases the same keys as a finger does.
-void DTMFViewController::keyPressEvent(QKeyEvent* event)
+void DTMFViewController::keyboardPress(QAbstractButton* key)
 {
-    if (event->isAutoRepeat()) {
-        event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Backspace) {
-        backspaceSelected();
-    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        callSelected();
-    } else if (QAbstractButton* key = keyForText(keyCharacter(*event)); key && !heldByKeyboard_) {
-        heldByKeyboard_ = key;
-        heldScanCode_ = event->nativeScanCode();
-        heldKeyCode_ = event->key();
-        key->setDown(true);
-        dtmfKeySelected(key);
-    } else {
-        ViewController::keyPressEvent(event);
-    }
+    key->setDown(true);
+    dtmfKeySelected(key);
 }
 
-// The physical key that was pressed, whatever its text is now: Shift+3 makes "#" when pressed and
-// "3" when let go after Shift. Without scan codes, the key code or the character must match.
-bool DTMFViewController::releasesKeyboardHold(const QKeyEvent& event) const
+void DTMFViewController::keyboardRelease(QAbstractButton* key)
 {
-    if (event.isAutoRepeat() || !heldByKeyboard_)
-        return false;
-    if (heldScanCode_ != 0 && event.nativeScanCode() != 0)
-        return event.nativeScanCode() == heldScanCode_;
-    return event.key() == heldKeyCode_ || keyForText(keyCharacter(event)) == heldByKeyboard_;
-}
-
-void DTMFViewController::keyReleaseEvent(QKeyEvent* event)
-{
-    if (!releasesKeyboardHold(*event)) {
-        ViewController::keyReleaseEvent(event);
-        return;
-    }
-    heldByKeyboard_->setDown(false);
-    heldByKeyboard_ = nullptr;
+    key->setDown(false);
     dtmfKeyReleased();
 }
 
 void DTMFViewController::releaseHeldKeys()
 {
-    bool held = heldByKeyboard_ != nullptr;
-    heldByKeyboard_ = nullptr;
+    bool held = keyboardHeld() != nullptr;
+    forgetKeyboardHold();
     for (QAbstractButton* key : keys_) {
         held = held || key->isDown();
         key->setDown(false);

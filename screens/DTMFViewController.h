@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 
@@ -43,19 +44,18 @@ protected:
     void viewDidLoad() override;
     void releaseHeldKeys() override;
     void showSound() override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
+    QAbstractButton* buttonTyped(const QString& character) const override { return keyForText(character); }
+    void keyboardPress(QAbstractButton* key) override;
+    void keyboardRelease(QAbstractButton* key) override;
+    void keyboardBackspace() override { backspaceSelected(); }
+    void keyboardEnter() override { callSelected(); }
 
 private:
     void dtmfKeyToNumbersLabel(const QString& key);
     QAbstractButton* keyForText(const QString& text) const;
-    bool releasesKeyboardHold(const QKeyEvent& event) const;
 
-    Ui::DTMFViewController* ui;
+    std::unique_ptr<Ui::DTMFViewController> ui;
     QList<QAbstractButton*> keys_;
-    QAbstractButton* heldByKeyboard_ = nullptr;
-    quint32 heldScanCode_ = 0; // the physical key that holds it, where the platform tells
-    int heldKeyCode_ = 0;
     PickerFactory pickerFactory_;
     QPointer<PeoplePicker> picker_;
 };

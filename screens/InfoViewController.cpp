@@ -11,16 +11,13 @@
 
 InfoViewController::InfoViewController(QWidget* parent)
     : ViewController(parent)
-    , ui(new Ui::InfoViewController)
+    , ui(std::make_unique<Ui::InfoViewController>())
 {
     ui->setupUi(this);
     connect(ui->versionButton, &QAbstractButton::clicked, this, &InfoViewController::versionInfoClick);
 }
 
-InfoViewController::~InfoViewController()
-{
-    delete ui;
-}
+InfoViewController::~InfoViewController() = default;
 
 void InfoViewController::versionInfoClick()
 {

@@ -2,6 +2,8 @@
 
 #include "ViewController.h"
 
+#include <memory>
+
 namespace Ui {
 class InfoViewController;
 }
@@ -17,5 +19,5 @@ public:
     void versionInfoClick();
 
 private:
-    Ui::InfoViewController* ui;
+    std::unique_ptr<Ui::InfoViewController> ui;
 };

@@ -3,7 +3,7 @@
 #include "SonaroAppDelegate.h"
 #include "SonaroApplication.h"
 
-
+#include <QAbstractButton>
 #include <QKeyEvent>
 
 ViewController::ViewController(QWidget* parent)
@@ -40,6 +40,52 @@ bool ViewController::shouldAutorotateToInterfaceOrientation(int orientation) con
 QString ViewController::keyCharacter(const QKeyEvent& event)
 {
     return event.key() < 0x80 ? QString(QChar(event.key())) : QString();
+}
+
+void ViewController::keyPressEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace) {
+        keyboardBackspace();
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        keyboardEnter();
+    } else if (QAbstractButton* button = buttonTyped(keyCharacter(*event))) {
+        if (keyboardHolds_) {
+            if (heldByKeyboard_)
+                return; // one held at a time, as with one finger
+            heldByKeyboard_ = button;
+            heldScanCode_ = event->nativeScanCode();
+            heldKeyCode_ = event->key();
+        }
+        keyboardPress(button);
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+// The physical key that was pressed, whatever its text is now: Shift+3 makes "#" when pressed and
+// "3" when let go after Shift. Without scan codes, the key code or the character must match.
+bool ViewController::releasesKeyboardHold(const QKeyEvent& event) const
+{
+    if (event.isAutoRepeat() || !heldByKeyboard_)
+        return false;
+    if (heldScanCode_ != 0 && event.nativeScanCode() != 0)
+        return event.nativeScanCode() == heldScanCode_;
+    return event.key() == heldKeyCode_ || buttonTyped(keyCharacter(event)) == heldByKeyboard_;
+}
+
+void ViewController::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!releasesKeyboardHold(*event)) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    QAbstractButton* button = heldByKeyboard_;
+    heldByKeyboard_ = nullptr;
+    keyboardRelease(button);
 }
 
 void ViewController::viewDidLoad()

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QAbstractButton;
 class QKeyEvent;
 class SonaroAppDelegate;
 
@@ -25,6 +26,21 @@ protected:
     // The key character of a hardware key, by key code: a release carries no text on some platforms.
     static QString keyCharacter(const QKeyEvent& event);
 
+    // A hardware keyboard presses the screen's buttons as a finger does: the button whose text a
+    // key types, and Backspace and Enter. Auto-repeat presses nothing more.
+    virtual QAbstractButton* buttonTyped(const QString& /*character*/) const { return nullptr; }
+    virtual void keyboardPress(QAbstractButton* /*button*/) {}
+    virtual void keyboardBackspace() {}
+    virtual void keyboardEnter() {}
+    // On a screen whose buttons sound while held, a key holds its button until the same physical
+    // key is let go, and one at a time; keyboardRelease then lets the button go.
+    void setKeyboardHolds(bool holds) { keyboardHolds_ = holds; }
+    virtual void keyboardRelease(QAbstractButton* /*button*/) {}
+    QAbstractButton* keyboardHeld() const { return heldByKeyboard_; }
+    void forgetKeyboardHold() { heldByKeyboard_ = nullptr; }
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
     virtual void viewDidLoad();
     // While the engine is busy the screen follows the sound: showSound() runs every frame of
     // the display, on the sound's clock, until the engine is idle again, and once more then.
@@ -44,6 +60,12 @@ protected:
     SonaroAppDelegate* appDelegate = nullptr;
 
 private:
+    bool releasesKeyboardHold(const QKeyEvent& event) const;
+
+    bool keyboardHolds_ = false;
+    QAbstractButton* heldByKeyboard_ = nullptr;
+    quint32 heldScanCode_ = 0; // the physical key that holds it, where the platform tells
+    int heldKeyCode_ = 0;
     bool viewLoaded_ = false;
     QTimer soundFollower_;
 };

@@ -186,21 +186,16 @@ void ZVEIViewController::releaseHeldKeys()
     }
 }
 
-void ZVEIViewController::keyPressEvent(QKeyEvent* event)
+QAbstractButton* ZVEIViewController::buttonTyped(const QString& character) const
 {
-    if (event->isAutoRepeat()) {
-        event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Backspace) {
-        backPress(ui->backKey);
-        return;
-    }
     for (QAbstractButton* key : digitKeys_) {
-        if (key->text() == keyCharacter(*event)) {
-            numberPress(key);
-            return;
-        }
+        if (key->text() == character)
+            return key;
     }
-    ViewController::keyPressEvent(event);
+    return nullptr;
+}
+
+void ZVEIViewController::keyboardBackspace()
+{
+    backPress(ui->backKey);
 }

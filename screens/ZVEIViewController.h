@@ -43,7 +43,9 @@ protected:
     void viewDidLoad() override;
     void releaseHeldKeys() override;
     void showSound() override;
-    void keyPressEvent(QKeyEvent* event) override;
+    QAbstractButton* buttonTyped(const QString& character) const override;
+    void keyboardPress(QAbstractButton* digit) override { numberPress(digit); }
+    void keyboardBackspace() override;
     // The step may have moved on the settings screen meanwhile.
     void showEvent(QShowEvent* event) override;
 

@@ -145,6 +145,13 @@ void ZveiPanelTest::hardwareKeyboardEntersDigits()
     QCOMPARE(panel->cursorPos(), 2);
     QTest::keyClick(panel.get(), Qt::Key_Backspace);
     QCOMPARE(panel->numbersLabel()->text(), QStringLiteral("40000"));
+
+    // A quick typist presses the next digit before letting go of the last: no digit is lost.
+    QTest::keyPress(panel.get(), Qt::Key_1);
+    QTest::keyPress(panel.get(), Qt::Key_2);
+    QTest::keyRelease(panel.get(), Qt::Key_1);
+    QTest::keyRelease(panel.get(), Qt::Key_2);
+    QCOMPARE(panel->numbersLabel()->text(), QStringLiteral("41200"));
 }
 
 // Another tab shown, or the window losing the keyboard, while a call tone is held: it stops.
