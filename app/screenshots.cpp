@@ -47,7 +47,7 @@ bool save(const QPixmap& shot, const QDir& out, const QString& name)
     return true;
 }
 
-// The window, and over it any alert it shows, painted where it stands.
+// The window, and over it any message box it shows, painted where it stands.
 QPixmap shoot(QWidget& window)
 {
     QTest::qWait(50);
@@ -121,7 +121,7 @@ int main(int argc, char** argv)
             for (const int tag : {0, 1, 2})
                 panel->numberPress(panel->digitKeys()[tag]);
         }
-        if (index == 4) // the information screen with its alert open
+        if (index == 4) // the information screen with its message box open
             QTest::mouseClick(tabs->widget(4)->findChild<QAbstractButton*>(QStringLiteral("versionButton")), Qt::LeftButton);
         if (!save(shoot(window), out, QString::fromLatin1(names[index]) + suffix))
             return 1;

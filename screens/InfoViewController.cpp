@@ -24,7 +24,7 @@ void InfoViewController::versionInfoClick()
     auto* alert = new QMessageBox(QMessageBox::NoIcon, tr("Information"),
                                   tr("Version %1").arg(QString::fromStdString(BundleInfo::version())),
                                   QMessageBox::Ok, this);
-    // The alert lives until it is dismissed; each touch makes a new one.
+    // The message box lives until it is closed; each touch makes a new one.
     alert->setAttribute(Qt::WA_DeleteOnClose);
     // Readable with or without a window manager: room for its text and a frame (the theme's),
     // a plain OK, and centred over the window rather than wherever the display puts it.

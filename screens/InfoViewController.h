@@ -8,7 +8,7 @@ namespace Ui {
 class InfoViewController;
 }
 
-// The information screen: the program's version in an alert.
+// The information screen: the program's version in a message box.
 class InfoViewController : public ViewController {
     Q_OBJECT
 

@@ -13,7 +13,7 @@ class ViewController : public QWidget {
     Q_OBJECT
 
 public:
-    // The platform's orientation values; portrait is 1.
+    // Screen orientations by number, as stored and compared; portrait is 1.
     enum Orientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };
 
     explicit ViewController(QWidget* parent = nullptr);

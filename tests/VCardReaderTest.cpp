@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <glib.h>
 
 #include <QFile>
@@ -83,11 +85,13 @@ TEST(VCardReader, DamagedInputIsSkippedNeverFatal)
             const auto half = VCardReader::readAll(truncated);
             VCardReader::readAll(garbage);
             const auto nul = VCardReader::readAll(withNul);
-            const bool ok = half.size() == 1 && half[0].name == QStringLiteral("Half") && nul.size() == 1
-                && nul[0].phones.size() == 1 && !log.lines().empty();
-            std::exit(ok ? 0 : 1);
+            // What was read, for the parent to compare: a failure shows all of it.
+            std::fprintf(stderr, "cut short: %zu card(s), first '%s'; with NUL: %zu card(s), %zu number(s); %s\n",
+                         half.size(), half.empty() ? "" : qPrintable(half[0].name), nul.size(),
+                         nul.empty() ? size_t{0} : nul[0].phones.size(), log.lines().empty() ? "no log" : "logged");
+            std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "cut short: 1 card\\(s\\), first 'Half'; with NUL: 1 card\\(s\\), 1 number\\(s\\); logged");
 }
 
 TEST(VCardReader, TenMegabytePhotoIsPassedOver)

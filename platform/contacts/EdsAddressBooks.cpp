@@ -3,17 +3,11 @@
 // libebook's headers use names that Qt defines as keywords; they come first.
 #include <libebook/libebook.h>
 
+#include "GLibHandles.h"
 #include "Log.h"
 #include "VCardReader.h"
 
-#include <memory>
-
 namespace {
-
-struct GErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using Error = std::unique_ptr<GError, GErrorFree>;
 
 QString messageOf(const GError* error)
 {
@@ -30,36 +24,34 @@ void readBook(ESource* source, std::vector<ContactCard>& cards, ContactLoading* 
 {
     GError* raw = nullptr;
     // The local book never reports "connected"; not waiting is what makes this return at once.
-    EClient* client = e_book_client_connect_sync(source, static_cast<guint32>(-1), nullptr, &raw);
-    Error error(raw);
+    const GObjectHandle<EClient> client(e_book_client_connect_sync(source, static_cast<guint32>(-1), nullptr, &raw));
+    GErrorHandle error(raw);
     if (!client) {
         Log::line("Cannot open the address book %s: %s", e_source_get_display_name(source), qPrintable(messageOf(raw)));
         return;
     }
     EBookQuery* query = e_book_query_field_exists(E_CONTACT_TEL);
-    char* expression = e_book_query_to_string(query);
+    const GText expression(e_book_query_to_string(query));
     e_book_query_unref(query);
-    GSList* contacts = nullptr;
+    GSList* found = nullptr;
     raw = nullptr;
-    if (e_book_client_get_contacts_sync(E_BOOK_CLIENT(client), expression, &contacts, nullptr, &raw)) {
-        VCardReadReport report;
-        for (GSList* item = contacts; item && !cancelled(loading); item = item->next) {
-            if (loading)
-                loading->cardsRead.fetch_add(1, std::memory_order_relaxed);
-            char* text = e_vcard_to_string(E_VCARD(item->data), EVC_FORMAT_VCARD_30);
-            if (std::optional<ContactCard> card = VCardReader::readCard(QByteArray(text), report); card && !card->phones.empty())
-                cards.push_back(std::move(*card));
-            g_free(text);
-        }
-        g_slist_free_full(contacts, g_object_unref);
-        if (!report.empty())
-            Log::line("Contacts in the address book %s: %s", e_source_get_display_name(source), report.summary().c_str());
-    } else {
+    const bool read = e_book_client_get_contacts_sync(E_BOOK_CLIENT(client.get()), expression.get(), &found, nullptr, &raw);
+    const GObjectSList contacts(found);
+    error.reset(raw);
+    if (!read) {
         Log::line("Cannot read the address book %s: %s", e_source_get_display_name(source), qPrintable(messageOf(raw)));
-        g_clear_error(&raw);
+        return;
     }
-    g_free(expression);
-    g_object_unref(client);
+    VCardReadReport report;
+    for (GSList* item = contacts.get(); item && !cancelled(loading); item = item->next) {
+        if (loading)
+            loading->cardsRead.fetch_add(1, std::memory_order_relaxed);
+        const GText text(e_vcard_to_string(E_VCARD(item->data), EVC_FORMAT_VCARD_30));
+        if (std::optional<ContactCard> card = VCardReader::readCard(QByteArray(text.get()), report); card && !card->phones.empty())
+            cards.push_back(std::move(*card));
+    }
+    if (!report.empty())
+        Log::line("Contacts in the address book %s: %s", e_source_get_display_name(source), report.summary().c_str());
 }
 
 } // namespace
@@ -67,23 +59,20 @@ void readBook(ESource* source, std::vector<ContactCard>& cards, ContactLoading* 
 std::optional<std::vector<ContactCard>> EdsAddressBooks::readAll(QString& why, ContactLoading* loading)
 {
     GError* raw = nullptr;
-    ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &raw);
+    const GObjectHandle<ESourceRegistry> registry(e_source_registry_new_sync(nullptr, &raw));
+    const GErrorHandle error(raw);
     if (!registry) {
         why = messageOf(raw);
-        g_clear_error(&raw);
         return std::nullopt;
     }
-    GList* sources = e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_ADDRESS_BOOK);
+    const GObjectList sources(e_source_registry_list_enabled(registry.get(), E_SOURCE_EXTENSION_ADDRESS_BOOK));
     if (!sources) {
         // A session without the address-book service: nothing to ask.
         why = QStringLiteral("no address books are registered");
-        g_object_unref(registry);
         return std::nullopt;
     }
     std::vector<ContactCard> cards;
-    for (GList* source = sources; source && !cancelled(loading); source = source->next)
+    for (GList* source = sources.get(); source && !cancelled(loading); source = source->next)
         readBook(E_SOURCE(source->data), cards, loading);
-    g_list_free_full(sources, g_object_unref);
-    g_object_unref(registry);
     return cards;
 }

@@ -3,6 +3,7 @@
 // libebook's headers use names that Qt defines as keywords; they come first.
 #include <libebook-contacts/libebook-contacts.h>
 
+#include "GLibHandles.h"
 #include "Log.h"
 
 #include <QByteArrayList>
@@ -359,11 +360,12 @@ QString nameOf(EContact* contact)
 {
     QString name = text(static_cast<const char*>(e_contact_get_const(contact, E_CONTACT_FULL_NAME)));
     if (name.isEmpty()) {
-        if (auto* parts = static_cast<EContactName*>(e_contact_get(contact, E_CONTACT_NAME))) {
+        const std::unique_ptr<EContactName, void (*)(EContactName*)> parts(
+            static_cast<EContactName*>(e_contact_get(contact, E_CONTACT_NAME)), &e_contact_name_free);
+        if (parts) {
             name = QStringList{text(parts->prefixes), text(parts->given), text(parts->additional), text(parts->family),
                                text(parts->suffixes)}
                        .filter(QRegularExpression(QStringLiteral("."))).join(QLatin1Char(' '));
-            e_contact_name_free(parts);
         }
     }
     if (name.isEmpty())
@@ -383,20 +385,25 @@ std::unordered_map<std::string, QString> groupLabels(GList* attributes)
         const char* group = e_vcard_attribute_get_group(attribute);
         if (!group || g_ascii_strcasecmp(e_vcard_attribute_get_name(attribute), "X-ABLABEL") != 0)
             continue;
-        char* value = e_vcard_attribute_get_value(attribute);
+        const GText value(e_vcard_attribute_get_value(attribute));
         labels.insert_or_assign(QByteArray(group).toLower().toStdString(),
-                                text(value).remove(QStringLiteral("_$!<")).remove(QStringLiteral(">!$_")));
-        g_free(value);
+                                text(value.get()).remove(QStringLiteral("_$!<")).remove(QStringLiteral(">!$_")));
     }
     return labels;
 }
 
-ContactPhone phoneOf(EVCardAttribute* attribute, const std::unordered_map<std::string, QString>& labels)
+// The number of a TEL property: its values as written, or a tel: URI's number with its extension.
+QString numberOf(EVCardAttribute* attribute)
 {
     QStringList values;
     for (GList* value = e_vcard_attribute_get_values(attribute); value; value = value->next)
         values << QString::fromUtf8(static_cast<const char*>(value->data));
-    const QString number = VCardReader::numberFromTelUri(values.join(QLatin1Char(';'))).trimmed();
+    return VCardReader::numberFromTelUri(values.join(QLatin1Char(';'))).trimmed();
+}
+
+// What the number is called: its own X-LABEL, its group's label, or the words for its types.
+QString labelOf(EVCardAttribute* attribute, const std::unordered_map<std::string, QString>& labels)
+{
     QStringList types;
     QString label;
     for (GList* param = e_vcard_attribute_get_params(attribute); param; param = param->next) {
@@ -417,29 +424,28 @@ ContactPhone phoneOf(EVCardAttribute* attribute, const std::unordered_map<std::s
         if (found != labels.end())
             label = found->second;
     }
-    return {number, label.isEmpty() ? labelForTypes(types) : label};
+    return label.isEmpty() ? labelForTypes(types) : label;
 }
 
 std::optional<ContactCard> parse(const QByteArray& mended, VCardReadReport& report)
 {
     quietenParser();
     const ReportScope scope(report);
-    EContact* contact = e_contact_new_from_vcard(mended.constData());
+    const GObjectHandle<EContact> contact(e_contact_new_from_vcard(mended.constData()));
     if (!contact)
         return std::nullopt;
     ContactCard result;
-    result.name = nameOf(contact);
-    GList* attributes = e_vcard_get_attributes(E_VCARD(contact));
+    result.name = nameOf(contact.get());
+    GList* attributes = e_vcard_get_attributes(E_VCARD(contact.get()));
     const std::unordered_map<std::string, QString> labels = groupLabels(attributes);
     for (GList* item = attributes; item; item = item->next) {
         auto* attribute = static_cast<EVCardAttribute*>(item->data);
         if (g_ascii_strcasecmp(e_vcard_attribute_get_name(attribute), "TEL") != 0)
             continue;
-        ContactPhone phone = phoneOf(attribute, labels);
-        if (!phone.number.isEmpty())
-            result.phones.push_back(std::move(phone));
+        const QString number = numberOf(attribute);
+        if (!number.isEmpty())
+            result.phones.push_back({number, labelOf(attribute, labels)});
     }
-    g_object_unref(contact);
     return result;
 }
 

@@ -63,16 +63,9 @@ TEST(EdsWithBus, ListsThePeopleWithANumber)
     EXPECT_EQ(station->phones[1].label, QStringLiteral("Mobile"));
 }
 
-TEST(EdsWithoutBus, SaysWhyAndGivesNothing)
-{
-    LogCapture log;
-    QString why;
-    EXPECT_FALSE(EdsAddressBooks::readAll(why));
-    EXPECT_FALSE(why.isEmpty());
-}
-
-// The session bus is there, the address-book service is not: the files are the fallback.
-TEST(EdsWithoutServices, SaysWhyAndGivesNothing)
+// Run twice: without a session bus, and on a bus that can start no address-book service. Either
+// way the files are the fallback.
+TEST(EdsUnavailable, SaysWhyAndGivesNothing)
 {
     LogCapture log;
     QString why;

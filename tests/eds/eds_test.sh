@@ -8,4 +8,4 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home"
 dbus-run-session -- "$test_binary" --gtest_filter='EdsWithBus.*'
-dbus-run-session --config-file="$(dirname "$0")/no-services.conf" -- "$test_binary" --gtest_filter='EdsWithoutServices.*'
+dbus-run-session --config-file="$(dirname "$0")/no-services.conf" -- "$test_binary" --gtest_filter='EdsUnavailable.*'

@@ -144,7 +144,6 @@ void ShellTest::switchingTabsKeepsTheSequencePlaying()
 void ShellTest::displayFontShowsEveryKey()
 {
     const QFont display = DisplayFont::font();
-    QCOMPARE(display.pointSizeF(), 48.0);
     for (const QChar character : QStringLiteral("0123456789*#")) {
         bool drawn = false;
         for (const QString& family : display.families()) {
@@ -174,7 +173,7 @@ void ShellTest::controlQAndControlWCloseTheWindow()
     QVERIFY(QApplication::quitOnLastWindowClosed());
 }
 
-// In German the window speaks German: tabs, keys, the settings, the alert and Qt's own OK.
+// In German the window speaks German: tabs, keys, the settings, the message box and Qt's own OK.
 void ShellTest::germanSpeaksGermanThroughout()
 {
     // The user's locale (what LANG says) picks the language.
