@@ -13,6 +13,7 @@
 namespace {
 
 constexpr double kMaxSeconds = 3600;
+constexpr size_t kCodeDigits = 5;
 
 // Bytes that are not UTF-8 become U+FFFD, which is then named as a character without a tone.
 std::u16string fromUtf8(const std::string& text)
@@ -216,6 +217,7 @@ bool checkDialString(Parse& p, const std::u16string& keys)
     return wrong.empty();
 }
 
+// A five-tone call is five digits: a receiver listens for that many tones.
 bool checkCode(Parse& p, const std::string& command, const std::u16string& code)
 {
     std::u16string wrong;
@@ -224,10 +226,12 @@ bool checkCode(Parse& p, const std::string& command, const std::u16string& code)
             wrong += c;
     }
     if (code.empty())
-        p.error = command + " needs a code of digits";
+        p.error = command + " needs a code of five digits";
     else if (!wrong.empty())
         p.error = "a five-tone code is digits only, not " + named(wrong);
-    return !code.empty() && wrong.empty();
+    else if (code.size() != kCodeDigits)
+        p.error = "a five-tone code has five digits, not " + std::to_string(code.size());
+    return p.error.empty();
 }
 
 } // namespace
@@ -244,7 +248,7 @@ std::string CliOptions::usage()
                        "Plays a DTMF dial string key by key, a ZVEI-1 five-tone code once or twice,\n"
                        "a five-tone code in another selective-call standard, a saved code, or a single\n"
                        "call tone such as 1750 Hz, through the sound device.\n"
-                       "DTMF keys are 0-9, * and #; a ',' is a pause of one step. Codes are digits.\n"
+                       "DTMF keys are 0-9, * and #; a ',' is a pause of one step. Codes are five digits.\n"
                        "Standards: "
         + SelcallStandards::idList()
         + ". ZVEI-1 tones keep the stored\n"

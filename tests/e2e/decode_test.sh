@@ -70,8 +70,8 @@ check "keys without a tone are named in one line" \
     "sonaro-cli: dtmf has no tone for 'A', 'B'; the keys are 0-9, * and #, and ',' pauses for one step (see sonaro-cli --help)" \
     "$(cat "$work/letters.log")"
 "$cli" zvei 12 --output "$work/never.wav" 2>/dev/null
-check "a ZVEI code of two digits plays" 0 "$?"
-"$cli" zvei 1a2 2>/dev/null
+check "a ZVEI code of two digits exits 2" 2 "$?"
+"$cli" zvei 1a234 2>/dev/null
 check "a ZVEI code with a letter exits 2" 2 "$?"
 "$cli" dtmf $'1\e[2J' 2>"$work/escape.log"
 check "control characters are shown escaped" "'\\x1b', '[', 'J'" "$(grep -o "'.x1b', '\[', 'J'" "$work/escape.log")"

@@ -34,9 +34,10 @@ for standard in zvei1 zvei2 zvei3 dzvei ccir1 ccir2 eea eia; do
     check "$standard decodes in multimon-ng's $demodulator" $'1E23E\n1E23E' "$(decode "$demodulator" "$work/$standard.wav")"
 done
 # multimon-ng's PZVEI knows neither its 0 nor its repeat tone: those are measured instead.
-"$cli" selcall --standard pzvei 123456789 --output "$work/pzvei.wav" 2>/dev/null
-check "pzvei digits 1 to 9 decode in multimon-ng" "123456789" "$(decode PZVEI "$work/pzvei.wav")"
-"$cli" selcall --standard pzvei 00 --output "$work/pzvei0.wav" 2>/dev/null
+"$cli" selcall --standard pzvei 12345 --output "$work/pzvei.wav" 2>/dev/null
+"$cli" selcall --standard pzvei 67891 --output "$work/pzvei2.wav" 2>/dev/null
+check "pzvei digits 1 to 9 decode in multimon-ng" "1234567891" "$(decode PZVEI "$work/pzvei.wav")$(decode PZVEI "$work/pzvei2.wav")"
+"$cli" selcall --standard pzvei 00101 --output "$work/pzvei0.wav" 2>/dev/null
 check "pzvei 0 is 2400 Hz" 2400 "$(printf '%.0f' "$(frequency "$work/pzvei0.wav" 0.06 0.05)")"
 check "pzvei repeat is 2600 Hz" 2600 "$(printf '%.0f' "$(frequency "$work/pzvei0.wav" 0.13 0.05)")"
 "$cli" zvei 11233 --output "$work/zvei.wav" 2>/dev/null
