@@ -1,5 +1,6 @@
 // How much faster than it plays a recording is made: a 30-key dial string at the defaults,
-// rendered offline on the sound's clock as sonaro-cli --output renders it.
+// rendered offline on the sound's clock as sonaro-cli --output renders it. And what writing a long
+// recording out costs, its samples put in the file's byte order on the way.
 
 #include "AudioOutput.h"
 #include "Log.h"
@@ -45,6 +46,26 @@ void BM_RenderThirtyKeys(benchmark::State& state)
     state.counters["times_real_time"] = played / took;
 }
 
+// Ten minutes of tone, handed to a writer that only counts: the conversion alone.
+void BM_WriteTenMinuteImage(benchmark::State& state)
+{
+    Mixer mixer;
+    WavRenderer renderer(mixer);
+    renderer.waitForFrame(int64_t{Mixer::kSampleRate} * 600, nullptr);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        renderer.writeImage([&bytes](const uint8_t* data, size_t count) {
+            benchmark::DoNotOptimize(data);
+            bytes += count;
+            return true;
+        });
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+
 } // namespace
 
 BENCHMARK(BM_RenderThirtyKeys)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteTenMinuteImage)->Unit(benchmark::kMillisecond);
