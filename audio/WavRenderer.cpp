@@ -79,15 +79,16 @@ std::vector<int16_t> WavRenderer::frames() const
 bool WavRenderer::writeImage(const Writer& write) const
 {
     std::lock_guard guard(lock_);
-    uint8_t bytes[WavImage::kHeaderBytes + 2 * Mixer::kPeriodFrames * 16];
-    WavImage::writeHeader(bytes, static_cast<uint32_t>(frames_.size() * sizeof(int16_t)));
-    if (!write(bytes, WavImage::kHeaderBytes))
+    uint8_t header[WavImage::kHeaderBytes];
+    WavImage::writeHeader(header, static_cast<uint32_t>(frames_.size() * sizeof(int16_t)));
+    if (!write(header, sizeof header))
         return false;
-    constexpr size_t kChunk = sizeof bytes / 2;
-    for (size_t done = 0; done < frames_.size(); done += kChunk) {
-        const size_t count = std::min(kChunk, frames_.size() - done);
-        WavImage::writeWords(bytes, frames_.data() + done, count);
-        if (!write(bytes, 2 * count))
+    constexpr size_t kChunkFrames = 4096;
+    uint8_t chunk[2 * kChunkFrames];
+    for (size_t done = 0; done < frames_.size(); done += kChunkFrames) {
+        const size_t count = std::min(kChunkFrames, frames_.size() - done);
+        WavImage::writeWords(chunk, frames_.data() + done, count);
+        if (!write(chunk, 2 * count))
             return false;
     }
     return true;

@@ -72,10 +72,6 @@ struct Parse {
                 + Log::escaped(text) + "'";
         return value;
     }
-    static std::optional<float> single(std::optional<double> value)
-    {
-        return value ? std::optional<float>(static_cast<float>(*value)) : std::nullopt;
-    }
 };
 
 // A stored setting for this run, within the bounds the command line allows.
@@ -147,7 +143,7 @@ const Option kOptions[] = {
      }},
     {"--list-devices", nullptr, nullptr, "name the sound devices there are",
      [](Parse& p, const std::string&) { return p.listDevices = true; }},
-    {"--ptt", nullptr, "SPEC",
+    {"--ptt", nullptr, "FORM",
      "key the transmitter around the sound, through Hamlib:\n"
      "rig:MODEL:PORT (CAT), rts:PORT, dtr:PORT, cm108:PORT,\n"
      "gpio:PIN, rigctld:HOST:PORT, or none",
@@ -157,8 +153,10 @@ const Option kOptions[] = {
      }},
     {"--tx-delay", nullptr, "S", "time from keying to the first tone (default 0.2)",
      [](Parse& p, const std::string& text) {
-         p.options.txDelay = Parse::single(p.seconds("--tx-delay", text, 0, 10));
-         return p.options.txDelay.has_value();
+         const std::optional<double> value = p.seconds("--tx-delay", text, 0, 10);
+         if (value)
+             p.options.txDelay = static_cast<float>(*value);
+         return value.has_value();
      }},
     {"--output", "-o", "FILE.wav",
      "render to a WAV file instead of the sound device: the same\n"

@@ -2,6 +2,7 @@
 
 #include "BundleInfo.h"
 #include "CliOptions.h"
+#include "Log.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
 #include "QuitSignals.h"
@@ -12,7 +13,6 @@
 #include "SelcallStandards.h"
 #include "SonaroAppDelegate.h"
 #include "StoredSettings.h"
-#include "Log.h"
 #include "Transmitter.h"
 #include "UserDefaults.h"
 #include "WavOutputFile.h"

@@ -54,15 +54,16 @@ void Log::line(const char* format, ...)
 void Log::write(const std::string& raw)
 {
     const std::string text = escaped(raw);
+    const bool debug = isDebug(text);
     std::lock_guard guard(sinkLock());
-    if (quietLines && isDebug(text))
+    if (quietLines && debug)
         return;
     if (currentSink()) {
         currentSink()(text);
         return;
     }
     // One write per line keeps lines from different threads whole.
-    const std::string withNewline = (isDebug(text) ? std::string() : currentPrefix()) + text + '\n';
+    const std::string withNewline = (debug ? std::string() : currentPrefix()) + text + '\n';
     std::fwrite(withNewline.data(), 1, withNewline.size(), stderr);
     std::fflush(stderr);
 }

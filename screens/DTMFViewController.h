@@ -47,8 +47,16 @@ protected:
     QAbstractButton* buttonTyped(const QString& character) const override { return keyForText(character); }
     void keyboardPress(QAbstractButton* key) override;
     void keyboardRelease(QAbstractButton* key) override;
-    void keyboardBackspace() override { backspaceSelected(); }
-    void keyboardEnter() override { callSelected(); }
+    bool keyboardBackspace() override
+    {
+        backspaceSelected();
+        return true;
+    }
+    bool keyboardEnter() override
+    {
+        callSelected();
+        return true;
+    }
 
 private:
     void dtmfKeyToNumbersLabel(const QString& key);

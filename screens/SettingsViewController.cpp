@@ -65,14 +65,12 @@ SettingsViewController::~SettingsViewController() = default;
 void SettingsViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    float values[kRows];
-    for (int tag = 0; tag < kRows; ++tag)
-        values[tag] = setting(tag).get(*appDelegate);
-    for (int tag = 0; tag < kRows; ++tag)
-        slider(tag)->setValue(values[tag]);
-    // The label tells what the engine uses, also a negative value that no slider can show.
-    for (int tag = 0; tag < kRows; ++tag)
-        label(tag)->setText(formatted(tag, values[tag]));
+    for (int tag = 0; tag < kRows; ++tag) {
+        const float value = setting(tag).get(*appDelegate);
+        slider(tag)->setValue(value);
+        // The label tells what the engine uses, also a negative value that no slider can show.
+        label(tag)->setText(formatted(tag, value));
+    }
 }
 
 // printf's own rounding, as the platform formats: 0.25 shows as "0.2". The sample rate also says

@@ -48,11 +48,10 @@ void ViewController::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Backspace) {
-        keyboardBackspace();
-    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        keyboardEnter();
-    } else if (QAbstractButton* button = buttonTyped(keyCharacter(*event))) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if ((event->key() == Qt::Key_Backspace && keyboardBackspace()) || (enter && keyboardEnter()))
+        return;
+    if (QAbstractButton* button = buttonTyped(keyCharacter(*event))) {
         if (keyboardHolds_) {
             if (heldByKeyboard_)
                 return; // one held at a time, as with one finger

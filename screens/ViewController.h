@@ -27,11 +27,12 @@ protected:
     static QString keyCharacter(const QKeyEvent& event);
 
     // A hardware keyboard presses the screen's buttons as a finger does: the button whose text a
-    // key types, and Backspace and Enter. Auto-repeat presses nothing more.
+    // key types, and Backspace and Enter where the screen takes them (true). Auto-repeat presses
+    // nothing more.
     virtual QAbstractButton* buttonTyped(const QString& /*character*/) const { return nullptr; }
     virtual void keyboardPress(QAbstractButton* /*button*/) {}
-    virtual void keyboardBackspace() {}
-    virtual void keyboardEnter() {}
+    virtual bool keyboardBackspace() { return false; }
+    virtual bool keyboardEnter() { return false; }
     // On a screen whose buttons sound while held, a key holds its button until the same physical
     // key is let go, and one at a time; keyboardRelease then lets the button go.
     void setKeyboardHolds(bool holds) { keyboardHolds_ = holds; }

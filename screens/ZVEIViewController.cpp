@@ -195,7 +195,8 @@ QAbstractButton* ZVEIViewController::buttonTyped(const QString& character) const
     return nullptr;
 }
 
-void ZVEIViewController::keyboardBackspace()
+bool ZVEIViewController::keyboardBackspace()
 {
     backPress(ui->backKey);
+    return true;
 }

@@ -45,7 +45,7 @@ protected:
     void showSound() override;
     QAbstractButton* buttonTyped(const QString& character) const override;
     void keyboardPress(QAbstractButton* digit) override { numberPress(digit); }
-    void keyboardBackspace() override;
+    bool keyboardBackspace() override;
     // The step may have moved on the settings screen meanwhile.
     void showEvent(QShowEvent* event) override;
 
