@@ -8,7 +8,12 @@ start_window() {
         [ -n "$window" ] && break
         sleep 0.1
     done
-    [ -n "$window" ] || { echo "the window never showed"; kill "$pid"; exit 1; }
+    if [ -z "$window" ]; then
+        echo "the window never showed; the program said:"
+        tail -n 20 "$2"
+        kill "$pid" 2>/dev/null
+        exit 1
+    fi
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$window")"
 }
