@@ -33,8 +33,22 @@ constexpr int kRuntimeError = 1;
 std::atomic<int> quitSignal{0};
 std::atomic<bool> quitting{false};
 std::atomic<bool> radioFailed{false};
+std::atomic<bool> soundLost{false};
 std::mutex engineLock;
 std::weak_ptr<SonaroAppDelegate> runningEngine;
+
+// Leaving early: what plays ends at its step and the radio is released after its tail.
+void endTheCall()
+{
+    quitting.store(true);
+    std::shared_ptr<SonaroAppDelegate> engine;
+    {
+        std::lock_guard guard(engineLock);
+        engine = runningEngine.lock();
+    }
+    if (engine)
+        engine->shutdown();
+}
 
 void applyOverrides(const CliOptions& options, SonaroAppDelegate& engine)
 {
@@ -70,6 +84,10 @@ int listDevices()
     const std::vector<std::string> names = SdlAudioDevice::outputDevices(error);
     if (!error.empty()) {
         Log::line("cannot list the sound devices: %s", error.c_str());
+        return kRuntimeError;
+    }
+    if (names.empty()) {
+        Log::line("no sound device was found");
         return kRuntimeError;
     }
     for (const std::string& name : names)
@@ -197,14 +215,7 @@ int main(int argc, char** argv)
     // Ctrl-C and SIGTERM end the sound with its fade rather than cutting it off.
     QuitSignals::watch([](int signal) {
         quitSignal.store(signal);
-        quitting.store(true);
-        std::shared_ptr<SonaroAppDelegate> engine;
-        {
-            std::lock_guard guard(engineLock);
-            engine = runningEngine.lock();
-        }
-        if (engine)
-            engine->shutdown();
+        endTheCall();
     });
 
     Mixer mixer;
@@ -217,6 +228,11 @@ int main(int argc, char** argv)
     } else {
         device = std::make_unique<SdlAudioDevice>(mixer);
         device->setDeviceName(options->device.value_or(radio.outputDevice));
+        // The rest of the call would go out as dead air, with the radio keyed.
+        device->setOnLost([](const std::string&) {
+            soundLost.store(true);
+            endTheCall();
+        });
         sink = device.get();
     }
     std::string reason;
@@ -267,5 +283,5 @@ int main(int argc, char** argv)
     const int signal = quitSignal.load();
     if (signal)
         return 128 + signal;
-    return radioFailed.load() ? kRuntimeError : 0;
+    return radioFailed.load() || soundLost.load() ? kRuntimeError : 0;
 }

@@ -1,11 +1,13 @@
 #include "SdlAudioDevice.h"
 
+#include "AudioThreadPriority.h"
 #include "Log.h"
 #include "Mixer.h"
 
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -29,9 +31,22 @@ void quietenAlsa()
     dlclose(alsa);
 }
 
+// PulseAudio takes the role and the icon from the client's properties, which SDL does not set;
+// libpulse reads them from PULSE_PROP. What the user put there stays, and wins.
+void describeToPulseAudio()
+{
+    const char* own = std::getenv("PULSE_PROP");
+    std::string props = "media.role=production application.icon_name=org.sonaro.sonaro";
+    if (own && *own)
+        props += std::string(" ") + own;
+    setenv("PULSE_PROP", props.c_str(), 1);
+}
+
 // Sound servers show the program by these names in their mixers, and route by the role.
 void nameTheStream()
 {
+    static const bool described = (describeToPulseAudio(), true);
+    (void)described;
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Sonaro");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Signalling tones");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "production");
@@ -50,13 +65,20 @@ std::vector<std::string> listOutputs()
     return names;
 }
 
+int deviceFrames()
+{
+    const char* chosen = std::getenv("SONARO_AUDIO_FRAMES");
+    const int frames = chosen ? std::atoi(chosen) : 0;
+    return frames >= 64 && frames <= 8192 ? frames : SdlAudioDevice::kDeviceFrames;
+}
+
 SDL_AudioDeviceID openDevice(const std::string& name, void* userdata, SDL_AudioCallback callback)
 {
     SDL_AudioSpec wanted{};
     wanted.freq = Mixer::kSampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
-    wanted.samples = Mixer::kPeriodFrames;
+    wanted.samples = static_cast<Uint16>(deviceFrames());
     wanted.callback = callback;
     wanted.userdata = userdata;
     // No allowed changes: SDL converts for the hardware, the mixer stays simple.
@@ -85,8 +107,8 @@ SdlAudioDevice::~SdlAudioDevice()
         quitting_ = true;
     }
     changed_.notify_all();
-    if (rester_.joinable())
-        rester_.join();
+    if (watcher_.joinable())
+        watcher_.join();
     if (device_)
         SDL_CloseAudioDevice(device_);
     if (available_)
@@ -103,7 +125,6 @@ bool SdlAudioDevice::open(std::string& reason)
             failure_ = SDL_GetError();
         } else {
             quietenAlsa();
-            chooseLocked();
             available_ = startLocked();
             if (!available_) {
                 failure_ = SDL_GetError();
@@ -111,7 +132,7 @@ bool SdlAudioDevice::open(std::string& reason)
             }
         }
         if (available_)
-            rester_ = std::thread(&SdlAudioDevice::restWhenIdle, this);
+            watcher_ = std::thread(&SdlAudioDevice::watch, this);
         else
             Log::line("Cannot open the sound device: %s", failure_.empty() ? "unknown error" : failure_.c_str());
     }
@@ -150,9 +171,12 @@ bool SdlAudioDevice::startLocked()
     lastBusy_ = Clock::now();
     if (device_)
         return true;
+    chooseLocked();
     device_ = openDevice(openName_, this, &SdlAudioDevice::fill);
     if (!device_)
         return false;
+    lastClock_ = mixer_.clock();
+    clockMoved_ = Clock::now();
     // The frames that passed while it rested were silent; the clock carries on after them.
     mixer_.advanceClock(restFrame_ + framesSince(restSince_));
     SDL_PauseAudioDevice(device_, 0);
@@ -206,18 +230,23 @@ void SdlAudioDevice::letRest()
 }
 
 // A chosen device that has gone (unplugged, renamed) must not leave the user without sound.
+// Asked again at every opening, so that it is used again once it is back; told once a change.
 void SdlAudioDevice::chooseLocked()
 {
     openName_.clear();
     if (deviceName_.empty())
         return;
     const std::vector<std::string> names = listOutputs();
-    if (std::find(names.begin(), names.end(), deviceName_) == names.end()) {
-        Log::line("The sound device '%s' is not there; the system default plays", deviceName_.c_str());
+    const bool there = std::find(names.begin(), names.end(), deviceName_) != names.end();
+    if (there)
+        openName_ = deviceName_;
+    if (told_ && *told_ == openName_)
         return;
-    }
-    openName_ = deviceName_;
-    Log::line("DEBUG: sound device: %s", openName_.c_str());
+    told_ = openName_;
+    if (there)
+        Log::line("DEBUG: sound device: %s", openName_.c_str());
+    else
+        Log::line("The sound device '%s' is not there; the system default plays", deviceName_.c_str());
 }
 
 void SdlAudioDevice::setDeviceName(const std::string& name)
@@ -226,10 +255,8 @@ void SdlAudioDevice::setDeviceName(const std::string& name)
     if (name == deviceName_)
         return;
     deviceName_ = name;
-    if (!available_)
-        return;
-    chooseLocked();
-    if (device_) {
+    told_.reset();
+    if (available_ && device_) {
         restLocked();
         wakeLocked();
     }
@@ -262,24 +289,75 @@ bool SdlAudioDevice::isAwake() const
 
 void SdlAudioDevice::fill(void* self, Uint8* stream, int length)
 {
-    static_cast<SdlAudioDevice*>(self)->mixer_.render(reinterpret_cast<int16_t*>(stream),
-                                                      length / static_cast<int>(sizeof(int16_t)));
+    auto* device = static_cast<SdlAudioDevice*>(self);
+    // Read once per thread: the watcher raises whichever thread SDL feeds from.
+    thread_local const pid_t feeder = AudioThreadPriority::currentThread();
+    device->feeder_.store(feeder, std::memory_order_relaxed);
+    device->mixer_.render(reinterpret_cast<int16_t*>(stream), length / static_cast<int>(sizeof(int16_t)));
+}
+
+std::string SdlAudioDevice::lostReasonLocked()
+{
+    const std::string name = openName_.empty() ? std::string("the system default") : "'" + openName_ + "'";
+    if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED)
+        return "the sound device " + name + " went away";
+    const auto still = Clock::now() - clockMoved_;
+    const int64_t clock = mixer_.clock();
+    if (clock != lastClock_) {
+        lastClock_ = clock;
+        clockMoved_ = Clock::now();
+    } else if (still > kStallLimit) {
+        return "the sound device " + name + " stopped taking sound";
+    }
+    return {};
+}
+
+bool SdlAudioDevice::checkLocked(std::unique_lock<std::mutex>& guard)
+{
+    const pid_t feeder = feeder_.load(std::memory_order_relaxed);
+    if (feeder != 0 && feeder != raised_) {
+        raised_ = feeder;
+        std::string outcome;
+        AudioThreadPriority::raise(feeder, outcome);
+        Log::line("DEBUG: sound thread: %s", outcome.c_str());
+    }
+    const std::string lost = lostReasonLocked();
+    if (lost.empty())
+        return true;
+    restLocked();
+    told_.reset();
+    const LostHandler onLost = onLost_;
+    guard.unlock();
+    Log::line("%s", lost.c_str());
+    if (onLost)
+        onLost(lost);
+    guard.lock();
+    return false;
+}
+
+void SdlAudioDevice::setOnLost(LostHandler onLost)
+{
+    std::lock_guard guard(lock_);
+    onLost_ = std::move(onLost);
 }
 
 // An open device costs a thread that wakes every few milliseconds, which drains a phone's
 // battery, so it is closed once nothing has sounded for a while. Asleep, this thread waits
-// without a timeout.
-void SdlAudioDevice::restWhenIdle()
+// without a timeout; while the device is open it looks at it every tenth of a second.
+void SdlAudioDevice::watch()
 {
+    using namespace std::chrono_literals;
     std::unique_lock guard(lock_);
     while (!quitting_) {
         if (!device_) {
             changed_.wait(guard, [this] { return quitting_ || device_ != 0; });
             continue;
         }
+        if (!checkLocked(guard))
+            continue;
         const Clock::time_point due = lastBusy_ + restAfter_;
         if (Clock::now() < due) {
-            changed_.wait_until(guard, due, [this] { return quitting_; });
+            changed_.wait_until(guard, std::min(due, Clock::now() + 100ms), [this] { return quitting_; });
             continue;
         }
         if (holds_ > 0 || mixer_.isActive()) {

@@ -4,9 +4,14 @@
 
 #include <SDL.h>
 
+#include <sys/types.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,9 +21,21 @@ class Mixer;
 // The sound device. SDL's audio thread pulls the mixer, and the frames it pulls are the sound's
 // clock. Once nothing has sounded for a while the device is closed, so that no thread wakes at
 // rest; the next sound opens it again. While it is closed the clock runs on the system clock.
+//
+// While it is open, a watcher raises the thread that feeds it, and notices when the device went
+// away (unplugged, its server gone) or stopped taking sound: it closes the device and says so,
+// and the next sound opens the chosen device again, or the default while that one is missing.
 class SdlAudioDevice final : public AudioSink {
 public:
     static constexpr std::chrono::milliseconds kRestAfter{2000};
+    // The frames SDL asks for at a time; the sound server's buffer follows it. 256 frames left
+    // gaps in tones on a busy machine through PulseAudio and PipeWire; 512 (11.6 ms) left none.
+    // SONARO_AUDIO_FRAMES overrides it.
+    static constexpr int kDeviceFrames = 512;
+    // A device whose frames stand still this long while it is open has stopped taking sound. An
+    // idle null sink or a Bluetooth headset may take its sound in bursts of a second or two.
+    static constexpr std::chrono::milliseconds kStallLimit{3000};
+    using LostHandler = std::function<void(const std::string& line)>;
 
     explicit SdlAudioDevice(Mixer& mixer, std::chrono::milliseconds restAfter = kRestAfter);
     ~SdlAudioDevice() override;
@@ -43,7 +60,12 @@ public:
     void setDeviceName(const std::string& name);
     std::string deviceName() const;
 
-    // The output devices there are, by name. Empty with the reason when sound is not available.
+    // Called on the watcher's thread, with the lock released, when the open device went away or
+    // stopped taking sound. What was playing is cut off; the clock carries on.
+    void setOnLost(LostHandler onLost);
+
+    // The output devices there are, by name. Empty with the reason when sound is not available,
+    // or when there is none.
     static std::vector<std::string> outputDevices(std::string& error);
 
 private:
@@ -56,7 +78,10 @@ private:
     void chooseLocked();
     void wakeLocked();
     void restLocked();
-    void restWhenIdle();
+    void watch();
+    // While open: raises a new feeding thread and tells a lost device. False once it was lost.
+    bool checkLocked(std::unique_lock<std::mutex>& guard);
+    std::string lostReasonLocked();
 
     Mixer& mixer_;
     const std::chrono::milliseconds restAfter_;
@@ -69,10 +94,16 @@ private:
     std::string failure_;
     std::string deviceName_; // as asked for
     std::string openName_;   // as opened: empty for the default
+    std::optional<std::string> told_; // the choice last told in the log
     int holds_ = 0;
     Clock::time_point lastBusy_;
     int64_t restFrame_ = 0;
     Clock::time_point restSince_;
     bool quitting_ = false;
-    std::thread rester_;
+    std::atomic<pid_t> feeder_{0}; // the thread SDL calls fill() on
+    pid_t raised_ = 0;
+    int64_t lastClock_ = 0;
+    Clock::time_point clockMoved_;
+    LostHandler onLost_;
+    std::thread watcher_;
 };
