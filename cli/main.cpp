@@ -156,8 +156,15 @@ void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& cloc
     case CliOptions::Command::Tone:
         // Held as a finger holds the button, for the time on the sound's clock from when it sounds.
         engine.startZveiTonePlayWithFreq(options.frequency);
-        clock.waitForFrame(engine.liveToneStart() + SoundClock::framesFor(options.seconds), &quitting);
-        engine.stopZveiTonePlay();
+        {
+            const int64_t end = engine.liveToneStart() + SoundClock::framesFor(options.seconds);
+            // Told well before the sound device takes the frame, so that the stop lands on it.
+            clock.waitForFrame(end - SoundClock::framesFor(0.2), &quitting);
+            if (quitting.load())
+                engine.stopZveiTonePlay();
+            else
+                engine.stopZveiTonePlayAtFrame(end);
+        }
         break;
     case CliOptions::Command::Call:
     case CliOptions::Command::ListDevices:

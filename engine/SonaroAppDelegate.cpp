@@ -225,12 +225,12 @@ void SonaroAppDelegate::startLiveTone(std::unique_ptr<AVBufferPlayer> tone)
     liveToneStart_.store(start == AudioPlayer::kNow ? clock.frame() : start);
 }
 
-void SonaroAppDelegate::stopLiveTone()
+void SonaroAppDelegate::stopLiveTone(int64_t at)
 {
-    stopTone(AudioPlayer::kNow);
+    stopTone(at);
     if (liveHold_.exchange(false)) {
         if (const std::shared_ptr<Transmitter> radio = transmitter())
-            radio->end(AudioOutput::shared().clock().frame());
+            radio->end(std::max(at, AudioOutput::shared().clock().frame()));
     }
 }
 
@@ -252,6 +252,11 @@ void SonaroAppDelegate::stopDtmfTonePlay()
 void SonaroAppDelegate::stopZveiTonePlay()
 {
     stopLiveTone();
+}
+
+void SonaroAppDelegate::stopZveiTonePlayAtFrame(int64_t frame)
+{
+    stopLiveTone(frame);
 }
 
 void SonaroAppDelegate::detachWorker(std::function<void(SonaroAppDelegate&)> body)

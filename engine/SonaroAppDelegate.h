@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioPlayer.h"
 #include "SelcallStandard.h"
 #include "SequenceProgress.h"
 
@@ -79,6 +80,9 @@ public:
     void startZveiTonePlayWithFreq(int32_t freq);
     void stopDtmfTonePlay();
     void stopZveiTonePlay();
+    // The held tone ends on that frame of the sound's clock, for a hold of a set length: a stop
+    // told in advance lands exactly, one told when the moment came lands a buffer late.
+    void stopZveiTonePlayAtFrame(int64_t frame);
 
     // The frame the last tone started from the screens began on, for holding it a set time.
     int64_t liveToneStart() const { return liveToneStart_.load(); }
@@ -130,7 +134,7 @@ private:
     int64_t startTone(std::unique_ptr<AVBufferPlayer> tone, int64_t at, int64_t frames);
     void stopTone(int64_t at);
     void startLiveTone(std::unique_ptr<AVBufferPlayer> tone);
-    void stopLiveTone();
+    void stopLiveTone(int64_t at = AudioPlayer::kNow);
     template <typename Sound>
     void playSteps(SequenceTimeline& timeline, const TransmitHold& hold, std::u16string (SonaroAppDelegate::*keys)() const,
                    const std::function<float()>& step, Sound sound);

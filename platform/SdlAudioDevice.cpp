@@ -31,21 +31,20 @@ void quietenAlsa()
     dlclose(alsa);
 }
 
-// PulseAudio takes the role and the icon from the client's properties, which SDL does not set;
-// libpulse reads them from PULSE_PROP. What the user put there stays, and wins.
-void describeToPulseAudio()
+// Mixers show the program's icon, and PulseAudio routes by the role, from properties SDL does not
+// set: libpulse and libpipewire read them from these variables. What the user put there stays.
+void describeToServers()
 {
+    const std::string ours = "media.role=production application.icon_name=org.sonaro.sonaro";
     const char* own = std::getenv("PULSE_PROP");
-    std::string props = "media.role=production application.icon_name=org.sonaro.sonaro";
-    if (own && *own)
-        props += std::string(" ") + own;
-    setenv("PULSE_PROP", props.c_str(), 1);
+    setenv("PULSE_PROP", (own && *own ? ours + " " + own : ours).c_str(), 1);
+    setenv("PIPEWIRE_PROPS", "{ application.icon-name = \"org.sonaro.sonaro\" }", 0);
 }
 
 // Sound servers show the program by these names in their mixers, and route by the role.
 void nameTheStream()
 {
-    static const bool described = (describeToPulseAudio(), true);
+    static const bool described = (describeToServers(), true);
     (void)described;
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Sonaro");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Signalling tones");
