@@ -18,6 +18,7 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <thread>
 
 SonaroWindow::SonaroWindow(QWidget* parent)
     : QWidget(parent)
@@ -89,4 +90,45 @@ void SonaroWindow::showRadioMessage(const QString& text)
 QString SonaroWindow::radioMessage() const
 {
     return ui->radioMessage->text();
+}
+
+void SonaroWindow::watchSound()
+{
+    QPointer<SonaroWindow> window(this);
+    const auto show = [window](const QString& text) {
+        QMetaObject::invokeMethod(qApp, [window, text] {
+            if (window)
+                window->showSoundMessage(text);
+        }, Qt::QueuedConnection);
+    };
+    const std::weak_ptr<SonaroAppDelegate> engine = SonaroApplication::sharedApplication()->delegate()->shared_from_this();
+    AudioOutput::setOnDeviceLost([show, engine](const std::string& line) {
+        if (line.empty()) {
+            show({});
+            return;
+        }
+        // What was playing went nowhere: the call ends and the radio is released.
+        if (const std::shared_ptr<SonaroAppDelegate> self = engine.lock())
+            self->interrupt();
+        show(tr("Sound stopped: %1. The call was cut off; the next sound plays on the system default, "
+                "or on the chosen device once it is back.").arg(QString::fromStdString(line)));
+    });
+    // Opening may wait on a sound server that does not answer.
+    std::thread([show] {
+        std::string reason;
+        if (!AudioOutput::openDevice(reason))
+            show(tr("No sound device can be opened: %1. Nothing sounds until one can.").arg(QString::fromStdString(reason)));
+    }).detach();
+}
+
+void SonaroWindow::showSoundMessage(const QString& text)
+{
+    ui->soundMessage->setText(text);
+    ui->soundMessage->setVisible(!text.isEmpty());
+    Look::set(ui->soundMessage, "failed", !text.isEmpty());
+}
+
+QString SonaroWindow::soundMessage() const
+{
+    return ui->soundMessage->text();
 }

@@ -26,6 +26,12 @@ public:
     void showRadioMessage(const QString& text);
     QString radioMessage() const;
 
+    // Says above the tabs when no sound device can be opened, and when the device went away
+    // mid-sound (until sound plays again). The device is asked off the window's thread.
+    void watchSound();
+    void showSoundMessage(const QString& text);
+    QString soundMessage() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

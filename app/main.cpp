@@ -89,6 +89,7 @@ int main(int argc, char** argv)
         delegate->setTabBarController(window.tabBarController());
         delegate->applicationDidFinishLaunchingWithOptions();
         window.connectRadio();
+        window.watchSound();
         window.show();
         window.activateWindow();
         result = application.exec();

@@ -86,10 +86,6 @@ int listDevices()
         Log::line("cannot list the sound devices: %s", error.c_str());
         return kRuntimeError;
     }
-    if (names.empty()) {
-        Log::line("no sound device was found");
-        return kRuntimeError;
-    }
     for (const std::string& name : names)
         std::printf("%s\n", name.c_str());
     return 0;
@@ -236,7 +232,9 @@ int main(int argc, char** argv)
         device = std::make_unique<SdlAudioDevice>(mixer);
         device->setDeviceName(options->device.value_or(radio.outputDevice));
         // The rest of the call would go out as dead air, with the radio keyed.
-        device->setOnLost([](const std::string&) {
+        device->setOnLost([](const std::string& line) {
+            if (line.empty())
+                return;
             soundLost.store(true);
             endTheCall();
         });

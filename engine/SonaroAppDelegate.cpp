@@ -335,6 +335,14 @@ void SonaroAppDelegate::shutdown()
     waitForSequences();
 }
 
+void SonaroAppDelegate::interrupt()
+{
+    interrupting_.fetch_add(1);
+    stopLiveTone();
+    waitForSequences();
+    interrupting_.fetch_sub(1);
+}
+
 void SonaroAppDelegate::startDtmfTonePlayWithCall()
 {
     Log::line("DEBUG: startDtmfTonePlayWithCall");
@@ -381,7 +389,7 @@ void SonaroAppDelegate::playSteps(SequenceTimeline& timeline, const TransmitHold
 
 bool SonaroAppDelegate::mustEnd(const TransmitHold& hold) const
 {
-    return quitting_.load() || hold.wasCut();
+    return quitting_.load() || interrupting_.load() > 0 || hold.wasCut();
 }
 
 bool SonaroAppDelegate::beginTransmission(TransmitHold& hold, SequenceTimeline& timeline)

@@ -118,6 +118,8 @@ public:
     // For leaving the program: every sequence ends at its current step, what sounds fades out,
     // and this returns once the workers have ended. No sequence plays afterwards.
     void shutdown();
+    // The sound went nowhere (its device went away): as shutdown(), but the next call plays.
+    void interrupt();
 
 private:
     struct Workers {
@@ -172,6 +174,7 @@ private:
     std::mutex engineLock_;
     std::unique_ptr<AVBufferPlayer> player;
     std::atomic<bool> quitting_{false};
+    std::atomic<int> interrupting_{0};
     mutable std::mutex transmitterLock_;
     std::shared_ptr<Transmitter> transmitter_;
     std::atomic<bool> liveHold_{false};

@@ -38,6 +38,16 @@ void AudioOutput::setDeviceName(const std::string& name)
     deviceOutput().device.setDeviceName(name);
 }
 
+bool AudioOutput::openDevice(std::string& reason)
+{
+    return deviceOutput().device.open(reason);
+}
+
+void AudioOutput::setOnDeviceLost(std::function<void(const std::string& line)> onLost)
+{
+    deviceOutput().device.setOnLost(std::move(onLost));
+}
+
 SoundClock& AudioOutput::clock()
 {
     static SleeperClock threadsClock;

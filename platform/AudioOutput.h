@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,4 +29,10 @@ public:
     static void setShared(AudioOutput* output);
     // Which sound device the process's output plays through; empty for the system default.
     static void setDeviceName(const std::string& name);
+    // Opens the sound device if it is not open yet; false with the reason when it cannot be.
+    // It may wait on the sound server: never on the window's thread.
+    static bool openDevice(std::string& reason);
+    // Told with a line when the device went away mid-sound, with an empty line once sound
+    // plays again. Called on the device's threads.
+    static void setOnDeviceLost(std::function<void(const std::string& line)> onLost);
 };

@@ -53,6 +53,17 @@ void nameTheStream()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
+// SDL falls back to ALSA when neither PipeWire nor PulseAudio answers; ALSA's own complaint
+// would hide that the desktop's sound server is what is missing.
+std::string explained(const std::string& error)
+{
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const char* asked = std::getenv("SDL_AUDIODRIVER");
+    if (driver && std::strcmp(driver, "alsa") == 0 && !(asked && *asked))
+        return "no sound server (PipeWire or PulseAudio) was found, and ALSA says: " + error;
+    return error;
+}
+
 std::vector<std::string> listOutputs()
 {
     std::vector<std::string> names;
@@ -126,7 +137,7 @@ bool SdlAudioDevice::open(std::string& reason)
             quietenAlsa();
             available_ = startLocked();
             if (!available_) {
-                failure_ = SDL_GetError();
+                failure_ = explained(SDL_GetError());
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
             }
         }
@@ -176,6 +187,9 @@ bool SdlAudioDevice::startLocked()
         return false;
     lastClock_ = mixer_.clock();
     clockMoved_ = Clock::now();
+    if (wasLost_ && onLost_)
+        onLost_({});
+    wasLost_ = false;
     // The frames that passed while it rested were silent; the clock carries on after them.
     mixer_.advanceClock(restFrame_ + framesSince(restSince_));
     SDL_PauseAudioDevice(device_, 0);
@@ -276,6 +290,8 @@ std::vector<std::string> SdlAudioDevice::outputDevices(std::string& error)
     }
     quietenAlsa();
     std::vector<std::string> names = listOutputs();
+    if (names.empty())
+        error = explained("no sound device was found");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return names;
 }
@@ -325,6 +341,7 @@ bool SdlAudioDevice::checkLocked(std::unique_lock<std::mutex>& guard)
         return true;
     restLocked();
     told_.reset();
+    wasLost_ = true;
     const LostHandler onLost = onLost_;
     guard.unlock();
     Log::line("%s", lost.c_str());

@@ -60,8 +60,10 @@ public:
     void setDeviceName(const std::string& name);
     std::string deviceName() const;
 
-    // Called on the watcher's thread, with the lock released, when the open device went away or
-    // stopped taking sound. What was playing is cut off; the clock carries on.
+    // Called with the line when the open device went away or stopped taking sound (on the
+    // watcher's thread, the lock released): what was playing is cut off, the clock carries on.
+    // Called with an empty line once a device opened again after that (under the lock: it must
+    // not call back into the device).
     void setOnLost(LostHandler onLost);
 
     // The output devices there are, by name. Empty with the reason when sound is not available,
@@ -105,5 +107,6 @@ private:
     int64_t lastClock_ = 0;
     Clock::time_point clockMoved_;
     LostHandler onLost_;
+    bool wasLost_ = false;
     std::thread watcher_;
 };

@@ -54,7 +54,7 @@ const char* const kSheet = R"(
         QListWidget#codeList::item:selected { background: @accent; color: #ffffff; }
         QLabel#statusLabel, QLabel#problemLabel { color: @muted; }
         QLabel#statusLabel[failed="true"], QLabel#problemLabel { color: #ff8a7a; }
-        QLabel#radioMessage { background: #7a2219; color: #ffffff; }
+        QLabel#radioMessage, QLabel#soundMessage { background: #7a2219; color: #ffffff; }
         QLineEdit#searchField {
             font-size: 16pt; padding: 8px 12px; border-radius: 12px; background: @field;
             border: 1px solid @border; color: @text;

@@ -516,6 +516,18 @@
         <source>Push-to-talk cannot be opened: %1. Nothing is sent until it can; see Settings.</source>
         <translation>Die Sendetaste lässt sich nicht öffnen: %1. Bis dahin wird nichts gesendet; siehe Einstellungen.</translation>
     </message>
+    <message>
+        <source>Sound message</source>
+        <translation>Tonmeldung</translation>
+    </message>
+    <message>
+        <source>Sound stopped: %1. The call was cut off; the next sound plays on the system default, or on the chosen device once it is back.</source>
+        <translation>Der Ton ist abgerissen: %1. Der Ruf wurde abgebrochen; der nächste Ton erklingt auf dem Standardgerät des Systems, oder auf dem gewählten Gerät, sobald es wieder da ist.</translation>
+    </message>
+    <message>
+        <source>No sound device can be opened: %1. Nothing sounds until one can.</source>
+        <translation>Kein Tonausgabegerät lässt sich öffnen: %1. Bis dahin erklingt nichts.</translation>
+    </message>
 </context>
 <context>
     <name>ZVEIViewController</name>

@@ -232,3 +232,15 @@ void OnTheAirTest::unopenableRadioIsShownAndNothingSent()
     QCOMPARE(window.radioMessage(), QString());
     QVERIFY(!harness().engine().transmitter());
 }
+
+// A desktop whose sound server is not running: the window says so instead of lighting keys that
+// sound nowhere. The real device is asked (the harness's output only plays).
+void OnTheAirTest::missingSoundServerIsShown()
+{
+    qputenv("SDL_AUDIODRIVER", "pulseaudio");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/native");
+    SonaroWindow window;
+    window.watchSound();
+    QTRY_VERIFY_WITH_TIMEOUT(window.soundMessage().startsWith(QStringLiteral("No sound device can be opened: ")), 10000);
+    QVERIFY(window.soundMessage().endsWith(QStringLiteral("Nothing sounds until one can.")));
+}

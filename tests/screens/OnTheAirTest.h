@@ -20,6 +20,7 @@ private slots:
     void damagedCodesFileIsReported();
     void radioDialogKeepsWhatItCannotUse();
     void unopenableRadioIsShownAndNothingSent();
+    void missingSoundServerIsShown();
 
 private:
     QTemporaryDir folder;
