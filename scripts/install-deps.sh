@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   multimon-ng sox xvfb xauth xdotool desktop-file-utils appstream strace
   scdoc librsvg2-bin file lintian
-  pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber libpipewire-0.3-0 psmisc
+  pulseaudio pulseaudio-utils libpulse-dev pipewire pipewire-bin pipewire-pulse wireplumber libpipewire-0.3-0 psmisc
 )
 
 missing=()

@@ -1,0 +1,134 @@
+// From a key press to its tone arriving at a real sound server's sink monitor: what a finger
+// feels, through the whole path (engine, SDL, the server's buffers). The monitor is read in blocks
+// of 32 frames (0.7 ms), so the figure errs long, never short. bench/monitor_latency.sh starts a
+// private PulseAudio or PipeWire server and names the monitor in SONARO_BENCH_MONITOR.
+
+#include "AudioOutput.h"
+#include "Log.h"
+#include "Mixer.h"
+#include "MixerAudioOutput.h"
+#include "SdlAudioDevice.h"
+#include "SonaroAppDelegate.h"
+
+#include <benchmark/benchmark.h>
+#include <pulse/simple.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+// Reads the monitor on a thread of its own and keeps the time the first loud frame arrived.
+class MonitorReader {
+public:
+    explicit MonitorReader(const char* monitor)
+    {
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 1};
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<uint32_t>(-1);
+        attr.fragsize = kBlock * 2;
+        int error = 0;
+        stream_ = pa_simple_new(nullptr, "sonaro-bench", PA_STREAM_RECORD, monitor, "monitor", &spec, nullptr, &attr, &error);
+        if (stream_)
+            thread_ = std::thread([this] { read(); });
+    }
+    ~MonitorReader()
+    {
+        quitting_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        if (stream_)
+            pa_simple_free(stream_);
+    }
+    bool ok() const { return stream_ != nullptr; }
+    void arm() { heard_ = Clock::time_point{}; armed_ = true; }
+    Clock::time_point heard() const { return heard_.load(); }
+
+private:
+    static constexpr int kBlock = 32;
+
+    void read()
+    {
+        int16_t block[kBlock];
+        while (!quitting_) {
+            if (pa_simple_read(stream_, block, sizeof block, nullptr) < 0)
+                return;
+            const auto now = Clock::now();
+            const bool loud = std::any_of(block, block + kBlock, [](int16_t s) { return s > 300 || s < -300; });
+            if (loud && armed_.exchange(false))
+                heard_ = now;
+        }
+    }
+
+    pa_simple* stream_ = nullptr;
+    std::atomic<bool> quitting_{false};
+    std::atomic<bool> armed_{false};
+    std::atomic<Clock::time_point> heard_{};
+    std::thread thread_;
+};
+
+void BM_KeyToMonitor(benchmark::State& state)
+{
+    const char* monitor = std::getenv("SONARO_BENCH_MONITOR");
+    if (!monitor) {
+        state.SkipWithError("run through bench/monitor_latency.sh, which starts a sound server");
+        return;
+    }
+    Log::setSink([](const std::string&) {});
+    MonitorReader reader(monitor);
+    if (!reader.ok()) {
+        state.SkipWithError("cannot record the monitor");
+        return;
+    }
+    Mixer mixer;
+    SdlAudioDevice device(mixer, 1h);
+    MixerAudioOutput output(mixer, device);
+    AudioOutput::setShared(&output);
+    auto engine = SonaroAppDelegate::create();
+    engine->setSamplerate(44100);
+    engine->setGainVal(0.4f);
+    engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209); // opens the device: not measured
+    std::this_thread::sleep_for(300ms);
+    engine->stopDtmfTonePlay();
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> spread(0, 12000);
+
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(150ms + std::chrono::microseconds(spread(random)));
+        reader.arm();
+        const auto pressed = Clock::now();
+        engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
+        while (reader.heard() == Clock::time_point{} && Clock::now() - pressed < 2s)
+            std::this_thread::sleep_for(200us);
+        const std::chrono::duration<double> latency = reader.heard() - pressed;
+        state.SetIterationTime(std::max(0.0, latency.count()));
+        latencies.push_back(latency.count() * 1000.0);
+        std::this_thread::sleep_for(60ms);
+        engine->stopDtmfTonePlay();
+    }
+    state.counters["presses"] = static_cast<double>(latencies.size());
+    state.counters["median_ms"] = percentile(latencies, 0.5);
+    state.counters["p95_ms"] = percentile(latencies, 0.95);
+    engine.reset();
+    AudioOutput::setShared(nullptr);
+    Log::setSink({});
+}
+
+} // namespace
+
+BENCHMARK(BM_KeyToMonitor)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
