@@ -80,11 +80,17 @@ void SonaroWindow::connectRadio()
                                          .arg(QString::fromStdString(error)));
 }
 
+// A word above the tabs, shown while there is one.
+static void showAboveTheTabs(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+    Look::set(label, "failed", !text.isEmpty());
+}
+
 void SonaroWindow::showRadioMessage(const QString& text)
 {
-    ui->radioMessage->setText(text);
-    ui->radioMessage->setVisible(!text.isEmpty());
-    Look::set(ui->radioMessage, "failed", !text.isEmpty());
+    showAboveTheTabs(ui->radioMessage, text);
 }
 
 QString SonaroWindow::radioMessage() const
@@ -123,9 +129,7 @@ void SonaroWindow::watchSound()
 
 void SonaroWindow::showSoundMessage(const QString& text)
 {
-    ui->soundMessage->setText(text);
-    ui->soundMessage->setVisible(!text.isEmpty());
-    Look::set(ui->soundMessage, "failed", !text.isEmpty());
+    showAboveTheTabs(ui->soundMessage, text);
 }
 
 QString SonaroWindow::soundMessage() const
