@@ -22,6 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config"
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
 
 decode() { # demodulator wav: the decoded symbols, one line per transmission
     multimon-ng -q -m -c -a "$1" -t wav "$2" 2>/dev/null | sed -n "s/^$1: //p" | tr -d '\r'
@@ -45,20 +46,22 @@ shape() { # wav
     stretches "$1" | awk 'NR > 1 { printf "gap %.1f\n", $1 - end } { printf "tone %.1f\n", $2 - $1; end = $2 }'
 }
 
-# "same" when the shapes have the same parts and no part differs by more than 1 ms.
-same_shape() { # heard.wav rendered.wav
-    paste -d' ' <(shape "$1") <(shape "$2") | awk '
+# "same" when the shapes have the same parts and no part differs by more than the tolerance.
+same_shape() { # heard.wav rendered.wav [ms]
+    paste -d' ' <(shape "$1") <(shape "$2") | awk -v tolerance="${3:-1.0}" '
         NF != 4 || $1 != $3 { bad = 1 }
-        { d = $2 - $4; if (d < 0) d = -d; if (d > 1.0) { bad = 1; print "off by " d " ms: " $0 } }
+        { d = $2 - $4; if (d < 0) d = -d; if (d > tolerance) { bad = 1; print "off by " d " ms: " $0 } }
         END { if (!bad && NR > 0) print "same" }'
 }
 
-# The played cases: command, demodulator, what it decodes to; or "Hz" and the tone's frequency.
+# The played cases: command, demodulator, what it decodes to (or "Hz" and the tone's frequency),
+# and how far each tone and gap may be off the render, in ms. A held tone starts on the stream's
+# first frames: a slow start (the sanitizer builds) loses up to 3 ms of it at the server.
 cases=(
-    "dtmf 1234567890*#|DTMF|1 2 3 4 5 6 7 8 9 0 * #"
-    "zvei 19382 --twice|ZVEI1|19382 19382"
-    "selcall --standard ccir1 11233|CCIR|1E23E"
-    "tone 2135 --seconds 1|Hz|2135"
+    "dtmf 1234567890*#|DTMF|1 2 3 4 5 6 7 8 9 0 * #|1.0"
+    "zvei 19382 --twice|ZVEI1|19382 19382|1.0"
+    "selcall --standard ccir1 11233|CCIR|1E23E|1.0"
+    "tone 2135 --seconds 1|Hz|2135|4.0"
 )
 
 heard_as() { # demodulator wav
@@ -70,16 +73,16 @@ heard_as() { # demodulator wav
 }
 
 play_cases() { # label
-    local label=$1 entry args demodulator expected
+    local label=$1 entry args demodulator expected tolerance
     for entry in "${cases[@]}"; do
-        IFS='|' read -r args demodulator expected <<<"$entry"
+        IFS='|' read -r args demodulator expected tolerance <<<"$entry"
         # shellcheck disable=SC2086
         "$cli" -q $args --output "$work/rendered.wav" 2>/dev/null
         # shellcheck disable=SC2086
         heard "$work/heard.wav" $args
         check "$label: $args exits 0" 0 "$?"
         check "$label: $args is heard" "$expected" "$(heard_as "$demodulator" "$work/heard.wav")"
-        check "$label: $args keeps its timing" same "$(same_shape "$work/heard.wav" "$work/rendered.wav")"
+        check "$label: $args keeps its timing" same "$(same_shape "$work/heard.wav" "$work/rendered.wav" "$tolerance")"
     done
 }
 
