@@ -7,6 +7,7 @@
 #include "Log.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
+#include "Percentile.h"
 #include "SdlAudioDevice.h"
 #include "SonaroAppDelegate.h"
 
@@ -22,12 +23,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
 
 // Argument 0: the device has rested (closed) before each start, as after a quiet moment;
 // 1: it is still running.

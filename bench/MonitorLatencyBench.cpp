@@ -7,6 +7,7 @@
 #include "Log.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
+#include "Percentile.h"
 #include "SdlAudioDevice.h"
 #include "SonaroAppDelegate.h"
 
@@ -26,23 +27,17 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
-
 // Reads the monitor on a thread of its own and keeps the time the first loud frame arrived.
 class MonitorReader {
 public:
     explicit MonitorReader(const char* monitor)
     {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 1};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 1};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.fragsize = kBlock * 2;
         int error = 0;
-        stream_ = pa_simple_new(nullptr, "sonaro-bench", PA_STREAM_RECORD, monitor, "monitor", &spec, nullptr, &attr, &error);
+        stream_ = pa_simple_new(nullptr, "sonaro-bench", PA_STREAM_RECORD, monitor, "monitor", &format, nullptr, &attr, &error);
         if (stream_)
             thread_ = std::thread([this] { read(); });
     }
