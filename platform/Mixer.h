@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+#include "InheritingMutex.h"
+
 // Sums the voices that sound into 16-bit mono frames at 44100 Hz, on a clock of its own: the
 // count of frames rendered so far. Every start and stop lands on an exact frame of that clock,
 // wherever it falls inside a rendered block, so a late thread moves a sound but never changes it.
@@ -77,7 +79,7 @@ private:
     void mixVoice(Voice& voice, int32_t* sum, int64_t blockStart, int frames) noexcept;
     Voice* find(VoiceId voice);
 
-    mutable std::mutex lock_;
+    mutable InheritingMutex lock_;
     std::array<Voice, kMaxVoices> voices_{};
     int64_t clock_ = 0;
     std::atomic<uint64_t> onsets_{0};

@@ -39,6 +39,9 @@ void describeToServers()
     const char* own = std::getenv("PULSE_PROP");
     setenv("PULSE_PROP", (own && *own ? ours + " " + own : ours).c_str(), 1);
     setenv("PIPEWIRE_PROPS", "{ application.icon-name = \"org.sonaro.sonaro\" }", 0);
+    // SDL asks PulseAudio for a buffer of a single period, which a busy machine still ran dry
+    // now and then; 20 ms gives the server room and keeps a key quick.
+    setenv("PULSE_LATENCY_MSEC", "20", 0);
 }
 
 // Sound servers show the program by these names in their mixers, and route by the role.
