@@ -29,7 +29,8 @@ class SdlAudioDevice final : public AudioSink {
 public:
     static constexpr std::chrono::milliseconds kRestAfter{2000};
     // The frames SDL asks for at a time; the sound server's buffer follows it. 256 frames left
-    // gaps in tones on a busy machine through PulseAudio and PipeWire; 512 (11.6 ms) left none.
+    // gaps in tones on a busy machine through PulseAudio and PipeWire; 512 (11.6 ms), fed from a
+    // real-time thread that no lock holder keeps waiting, left none.
     // SONARO_AUDIO_FRAMES overrides it.
     static constexpr int kDeviceFrames = 512;
     // A device whose frames stand still this long while it is open has stopped taking sound. An
