@@ -193,8 +193,11 @@ bool SdlAudioDevice::startLocked()
     if (wasLost_ && onLost_)
         onLost_({});
     wasLost_ = false;
-    // The frames that passed while it rested were silent; the clock carries on after them.
+    // The frames that passed while it rested were silent; the clock carries on after them. The
+    // new stream begins with a moment of silence: PulseAudio cut up to 13 ms off a tone that
+    // started on a stream's first frame.
     mixer_.advanceClock(restFrame_ + framesSince(restSince_));
+    mixer_.holdStartsUntil(mixer_.clock() + kStreamLead);
     SDL_PauseAudioDevice(device_, 0);
     changed_.notify_all();
     return true;

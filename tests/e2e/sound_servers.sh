@@ -28,7 +28,7 @@ add_sink() { # name: a null sink whose description is its name, as SDL lists it
 
 # Records a sink's monitor as 44100 Hz mono 16-bit WAV until stop_recording. Sets recorder_pid.
 start_recording() { # sink file
-    parecord --device="$1.monitor" --rate=44100 --channels=1 --format=s16le --latency-msec=10 \
+    parecord --device="$1.monitor" --rate=44100 --channels=1 --format=s16le --latency-msec=50 \
         --file-format=wav "$2" &
     recorder_pid=$!
     # The monitor is recording once the server lists the stream.
