@@ -40,7 +40,11 @@ void AudioOutput::setDeviceName(const std::string& name)
 
 bool AudioOutput::openDevice(std::string& reason)
 {
-    return deviceOutput().device.open(reason);
+    const bool opened = deviceOutput().device.open(reason);
+    // Called on a thread of its own, which SDL does not know: what SDL kept for it (its error
+    // text) is freed here, or it would be lost when the thread ends.
+    SDL_TLSCleanup();
+    return opened;
 }
 
 void AudioOutput::setOnDeviceLost(std::function<void(const std::string& line)> onLost)

@@ -30,7 +30,7 @@ public:
     // Which sound device the process's output plays through; empty for the system default.
     static void setDeviceName(const std::string& name);
     // Opens the sound device if it is not open yet; false with the reason when it cannot be.
-    // It may wait on the sound server: never on the window's thread.
+    // It may wait on the sound server: call it on a thread of its own, never the window's.
     static bool openDevice(std::string& reason);
     // Told with a line when the device went away mid-sound, with an empty line once sound
     // plays again. Called on the device's threads.
