@@ -76,8 +76,12 @@ private:
     std::thread thread_;
 };
 
+// Arg 0: the device is open, as while keys follow each other. Arg 1: every press finds it closed
+// (it rests after 0.3 s without sound), as the first key after a pause does: the figure includes
+// opening the device and the server's new stream.
 void BM_KeyToMonitor(benchmark::State& state)
 {
+    const bool fromRest = state.range(0) != 0;
     const char* monitor = std::getenv("SONARO_BENCH_MONITOR");
     if (!monitor) {
         state.SkipWithError("run through bench/monitor_latency.sh, which starts a sound server");
@@ -90,7 +94,7 @@ void BM_KeyToMonitor(benchmark::State& state)
         return;
     }
     Mixer mixer;
-    SdlAudioDevice device(mixer, 1h);
+    SdlAudioDevice device(mixer, fromRest ? std::chrono::milliseconds(300) : std::chrono::milliseconds(1h));
     MixerAudioOutput output(mixer, device);
     AudioOutput::setShared(&output);
     auto engine = SonaroAppDelegate::create();
@@ -104,7 +108,7 @@ void BM_KeyToMonitor(benchmark::State& state)
 
     std::vector<double> latencies;
     for (auto _ : state) {
-        std::this_thread::sleep_for(150ms + std::chrono::microseconds(spread(random)));
+        std::this_thread::sleep_for((fromRest ? 700ms : 150ms) + std::chrono::microseconds(spread(random)));
         reader.arm();
         const auto pressed = Clock::now();
         engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
@@ -126,4 +130,4 @@ void BM_KeyToMonitor(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_KeyToMonitor)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyToMonitor)->ArgName("fromRest")->Arg(0)->Arg(1)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);

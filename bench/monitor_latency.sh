@@ -14,7 +14,8 @@ export HOME="$work" XDG_CONFIG_HOME="$work/config" SONARO_BENCH_MONITOR=Radio1.m
 
 measure() { # label
     SDL_AUDIODRIVER=$backend "$bench" --benchmark_filter=BM_KeyToMonitor 2>/dev/null |
-        awk -v label="$1" '/BM_KeyToMonitor/ { for (i = 1; i <= NF; i++) if ($i ~ /_ms=/) line = line " " $i; print label ":" line }'
+        awk -v label="$1" '/BM_KeyToMonitor/ { line = ""; for (i = 1; i <= NF; i++) if ($i ~ /_ms=/) line = line " " $i
+                                               print label (/fromRest:1/ ? ", first key after a pause" : ", keys in a row") ":" line }'
 }
 
 for setup in "pulseaudio pulseaudio" "pipewire pipewire" "pipewire pulseaudio"; do

@@ -33,12 +33,16 @@ void quietenAlsa()
 
 // Mixers show the program's icon, and PulseAudio routes by the role, from properties SDL does not
 // set: libpulse and libpipewire read them from these variables. What the user put there stays.
+bool ownsPipewireProps = false;
+
 void describeToServers()
 {
     const std::string ours = "media.role=production application.icon_name=org.sonaro.sonaro";
     const char* own = std::getenv("PULSE_PROP");
     setenv("PULSE_PROP", (own && *own ? ours + " " + own : ours).c_str(), 1);
-    setenv("PIPEWIRE_PROPS", "{ application.icon-name = \"org.sonaro.sonaro\" }", 0);
+    ownsPipewireProps = !std::getenv("PIPEWIRE_PROPS");
+    if (ownsPipewireProps)
+        setenv("PIPEWIRE_PROPS", "{ application.icon-name = \"org.sonaro.sonaro\" }", 1);
     // SDL asks PulseAudio for a buffer of a single period, which a busy machine still ran dry
     // now and then; 20 ms gives the server room and keeps a key quick.
     setenv("PULSE_LATENCY_MSEC", "20", 0);
@@ -85,8 +89,21 @@ int deviceFrames()
     return frames >= 64 && frames <= 8192 ? frames : SdlAudioDevice::kDeviceFrames;
 }
 
+// A chosen device that goes away must take its stream with it, as PulseAudio does for SDL: moved
+// to the default, the rest of a call would go out through the wrong device before the loss is
+// seen. On the default device the stream follows the default, as it does through PulseAudio.
+// The variable exists already, so it is replaced in place, never reallocated under a reader.
+void keepTheStreamOn(bool chosen)
+{
+    if (!ownsPipewireProps)
+        return;
+    setenv("PIPEWIRE_PROPS", chosen ? "{ application.icon-name = \"org.sonaro.sonaro\" node.dont-reconnect = true }"
+                                    : "{ application.icon-name = \"org.sonaro.sonaro\" }", 1);
+}
+
 SDL_AudioDeviceID openDevice(const std::string& name, void* userdata, SDL_AudioCallback callback)
 {
+    keepTheStreamOn(!name.empty());
     SDL_AudioSpec wanted{};
     wanted.freq = Mixer::kSampleRate;
     wanted.format = AUDIO_S16SYS;
@@ -193,11 +210,8 @@ bool SdlAudioDevice::startLocked()
     if (wasLost_ && onLost_)
         onLost_({});
     wasLost_ = false;
-    // The frames that passed while it rested were silent; the clock carries on after them. The
-    // new stream begins with a moment of silence: PulseAudio cut up to 13 ms off a tone that
-    // started on a stream's first frame.
+    // The frames that passed while it rested were silent; the clock carries on after them.
     mixer_.advanceClock(restFrame_ + framesSince(restSince_));
-    mixer_.holdStartsUntil(mixer_.clock() + kStreamLead);
     SDL_PauseAudioDevice(device_, 0);
     changed_.notify_all();
     return true;
@@ -319,16 +333,16 @@ void SdlAudioDevice::fill(void* self, Uint8* stream, int length)
 
 std::string SdlAudioDevice::lostReasonLocked()
 {
-    const std::string name = openName_.empty() ? std::string("the system default") : "'" + openName_ + "'";
+    const std::string device = openName_.empty() ? std::string("the system's default sound device") : "the sound device '" + openName_ + "'";
     if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED)
-        return "the sound device " + name + " went away";
+        return device + " went away";
     const auto still = Clock::now() - clockMoved_;
     const int64_t clock = mixer_.clock();
     if (clock != lastClock_) {
         lastClock_ = clock;
         clockMoved_ = Clock::now();
     } else if (still > kStallLimit) {
-        return "the sound device " + name + " stopped taking sound";
+        return device + " stopped taking sound";
     }
     return {};
 }

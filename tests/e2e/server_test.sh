@@ -55,13 +55,12 @@ same_shape() { # heard.wav rendered.wav [ms]
 }
 
 # The played cases: command, demodulator, what it decodes to (or "Hz" and the tone's frequency),
-# and how far each tone and gap may be off the render, in ms. A held tone starts on the stream's
-# first frames: a slow start (the sanitizer builds) loses up to 3 ms of it at the server.
+# and how far each tone and gap may be off the render, in ms.
 cases=(
     "dtmf 1234567890*#|DTMF|1 2 3 4 5 6 7 8 9 0 * #|1.0"
     "zvei 19382 --twice|ZVEI1|19382 19382|1.0"
     "selcall --standard ccir1 11233|CCIR|1E23E|1.0"
-    "tone 2135 --seconds 1|Hz|2135|4.0"
+    "tone 2135 --seconds 1|Hz|2135|1.0"
 )
 
 heard_as() { # demodulator wav
@@ -142,6 +141,7 @@ pull_the_sink() { # label
     wait "$rig_pid" 2>/dev/null
     rig_pid=
     add_sink Radio3 >/dev/null
+    sinks_ready
 }
 
 # The next call after a pull plays on the default sink, in the same program: the window's case.
@@ -157,7 +157,10 @@ names_in_the_mixer() { # label
     "$cli" -q tone 1750 --seconds 2 2>/dev/null &
     local cli_pid=$! props=
     for _ in $(seq 40); do
-        props=$(pactl list sink-inputs 2>/dev/null | grep -E '^[[:space:]]*(media\.role|application\.icon_name|application\.name) = ' | tr -d '\t' | sort | tr '\n' ';')
+        # Ours among the server's streams (a PulseAudio test server has silent ones of its own).
+        props=$(pactl list sink-inputs 2>/dev/null | awk '/^Sink Input #/ { if (ours) print block; block = ""; ours = 0 }
+                { block = block "\n" $0 } /application\.name = "Sonaro"/ { ours = 1 } END { if (ours) print block }' |
+            grep -E '^[[:space:]]*(media\.role|application\.icon_name|application\.name) = ' | tr -d '\t' | sort | tr '\n' ';')
         [ -n "$props" ] && break
         sleep 0.05
     done

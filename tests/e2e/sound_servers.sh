@@ -4,6 +4,7 @@
 #
 # start_pulseaudio DIR SINK...   a PulseAudio server on an anonymous unix socket
 # start_pipewire DIR SINK...     PipeWire, WirePlumber and pipewire-pulse on a private D-Bus
+# add_sink NAME, sinks_ready     another sink, and the wait until it plays at once
 # Both export PULSE_SERVER (and PipeWire's runtime folder), so pactl, parecord and SDL's
 # pulseaudio and pipewire backends reach the private server and nothing else. The first sink is
 # the default.
@@ -23,7 +24,26 @@ _sound_wait_for() { # what command...: up to 10 s for a command to succeed
 
 add_sink() { # name: a null sink whose description is its name, as SDL lists it
     pactl load-module module-null-sink "sink_name=$1" "sink_properties=device.description=$1" \
-        rate=44100 channels=1
+        rate=44100 channels=1 || return 1
+    [ "${sound_server:-}" = pulseaudio ] && _keep_awake "$1"
+    return 0
+}
+
+# PulseAudio's null sink is not a sound card: idle, it sleeps two seconds at a time, and a new
+# one sleeps its first two seconds whatever plays. A stream that arrives meanwhile waits for it:
+# a key would sound two seconds late. A stream of silence keeps each sink running at a card's
+# pace, and sinks_ready waits out the first sleep.
+_keep_awake() { # sink
+    pacat --playback --device="$1" --latency-msec=10 --rate=44100 --channels=1 --format=s16le \
+        --client-name=keep-awake /dev/zero 2>/dev/null &
+    sound_pids+=($!)
+    _sinks_born=$(date +%s%N)
+}
+
+sinks_ready() {
+    local left_ms=$(((${_sinks_born:-0} + 2100000000 - $(date +%s%N)) / 1000000))
+    [ "$left_ms" -gt 0 ] && sleep "$(printf '%d.%03d' $((left_ms / 1000)) $((left_ms % 1000)))"
+    return 0
 }
 
 # Records a sink's monitor as 44100 Hz mono 16-bit WAV until stop_recording. Sets recorder_pid.
@@ -44,6 +64,7 @@ stop_recording() {
 start_pulseaudio() { # dir sink...
     local dir=$1 sink
     shift
+    sound_server=pulseaudio
     mkdir -p "$dir/run" "$dir/home"
     chmod 700 "$dir/run"
     cat >"$dir/default.pa" <<EOF
@@ -51,17 +72,19 @@ load-module module-native-protocol-unix auth-anonymous=1 socket=$dir/run/native
 EOF
     # HOME and XDG_RUNTIME_DIR keep its state and its lock away from any other server.
     HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
-        --disallow-exit --use-pid-file=no -F "$dir/default.pa" --log-target=file:"$dir/server.log" ${PULSE_LOG_LEVEL:+--log-level=$PULSE_LOG_LEVEL} &
+        --disallow-exit --use-pid-file=no -F "$dir/default.pa" --log-target=file:"$dir/server.log" ${PULSE_LOG_LEVEL:+--log-level=$PULSE_LOG_LEVEL --log-time=1} &
     sound_pids+=($!)
     export PULSE_SERVER="unix:$dir/run/native"
     _sound_wait_for PulseAudio pactl info || return 1
     for sink in "$@"; do add_sink "$sink" >/dev/null || return 1; done
     pactl set-default-sink "$1"
+    sinks_ready
 }
 
 start_pipewire() { # dir sink...
     local dir=$1 sink
     shift
+    sound_server=pipewire
     mkdir -p "$dir/run" "$dir/home"
     chmod 700 "$dir/run"
     export XDG_RUNTIME_DIR="$dir/run" PIPEWIRE_RUNTIME_DIR="$dir/run"

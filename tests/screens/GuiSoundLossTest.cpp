@@ -1,0 +1,110 @@
+// The window through a real sound server, whose chosen sink is pulled away while a key is held,
+// as a USB sound interface is pulled out. Started by tests/e2e/window_loss_test.sh, which runs
+// the server, names the sink's module and records the default sink: the banner must say what
+// happened within a second and a half, and the next call must sound on the default sink without
+// a restart (the script decodes that recording).
+
+#include "DTMFViewController.h"
+#include "MemoryUserDefaults.h"
+#include "RadioSettings.h"
+#include "SonaroAppDelegate.h"
+#include "SonaroApplication.h"
+#include "SonaroWindow.h"
+#include "UserDefaults.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTest>
+
+class GuiSoundLossTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pulledSinkIsShownAndTheNextCallSoundsOnTheDefault();
+
+private:
+    static QAbstractButton* key(DTMFViewController& keypad, const QString& text);
+    static void press(QAbstractButton* key, int ms);
+};
+
+QAbstractButton* GuiSoundLossTest::key(DTMFViewController& keypad, const QString& text)
+{
+    for (QAbstractButton* candidate : keypad.keys()) {
+        if (candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+// Long enough, and apart long enough, for a receiver to take each press as a digit.
+void GuiSoundLossTest::press(QAbstractButton* key, int ms)
+{
+    QTest::mousePress(key, Qt::LeftButton);
+    QTest::qWait(ms);
+    QTest::mouseRelease(key, Qt::LeftButton);
+    QTest::qWait(ms);
+}
+
+void GuiSoundLossTest::pulledSinkIsShownAndTheNextCallSoundsOnTheDefault()
+{
+    const QString module = qEnvironmentVariable("SONARO_TEST_SINK_MODULE");
+    if (module.isEmpty())
+        QSKIP("needs a sound server whose sink module SONARO_TEST_SINK_MODULE names");
+    SonaroAppDelegate& engine = *SonaroApplication::sharedApplication()->delegate();
+    SonaroWindow window;
+    engine.setWindow(&window);
+    engine.setTabBarController(window.tabBarController());
+    engine.applicationDidFinishLaunchingWithOptions();
+    window.connectRadio();
+    window.watchSound();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* keypad = qobject_cast<DTMFViewController*>(window.tabBarController()->widget(0));
+    QVERIFY(keypad);
+    QAbstractButton* five = key(*keypad, QStringLiteral("5"));
+    QVERIFY(five);
+
+    QTest::mousePress(five, Qt::LeftButton);
+    QTest::qWait(500);
+    QVERIFY(engine.isTonePlaying());
+    QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module}), 0);
+    QElapsedTimer sincePulled;
+    sincePulled.start();
+    QTRY_VERIFY_WITH_TIMEOUT(window.soundMessage().startsWith(QStringLiteral("Sound stopped: the sound device 'Radio3' went away.")), 3000);
+    QVERIFY2(sincePulled.elapsed() <= 1500, qPrintable(QStringLiteral("shown after %1 ms").arg(sincePulled.elapsed())));
+    QTest::mouseRelease(five, Qt::LeftButton);
+
+    keypad->numbersLabel()->setText(QString());
+    for (const char* digit : {"1", "2", "3"}) {
+        QAbstractButton* next = key(*keypad, QString::fromLatin1(digit));
+        QVERIFY(next);
+        press(next, 150);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(window.soundMessage().isEmpty(), 3000);
+    QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), Qt::LeftButton);
+    QTest::qWait(100);
+    engine.waitForSequences();
+    QTest::qWait(300); // the call's tail, through the server
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    MemoryUserDefaults store;
+    store.setStringForKey("Radio3", RadioSettings::kOutputDeviceKey);
+    UserDefaults::setStandardUserDefaults(&store);
+    int failures = 0;
+    {
+        SonaroApplication application(argc, argv, SonaroAppDelegate::create());
+        GuiSoundLossTest test;
+        failures = QTest::qExec(&test, argc, argv);
+        SonaroApplication::sharedApplication()->delegate()->shutdown();
+    }
+    UserDefaults::setStandardUserDefaults(nullptr);
+    return failures == 0 ? 0 : 1;
+}
+
+#include "GuiSoundLossTest.moc"
