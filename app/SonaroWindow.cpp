@@ -3,6 +3,7 @@
 #include "ui_SonaroWindow.h"
 
 #include "AudioOutput.h"
+#include "Log.h"
 #include "Look.h"
 #include "RadioLink.h"
 #include "RadioSettings.h"
@@ -16,9 +17,11 @@
 #include <QKeySequence>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <thread>
+#include <future>
 
 SonaroWindow::SonaroWindow(QWidget* parent)
     : QWidget(parent)
@@ -54,30 +57,47 @@ void SonaroWindow::resizeEvent(QResizeEvent* event)
     ui->tabBarController->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(width() / tabs));
 }
 
+// The radio is reached on its own thread: the window never waits for it, and shows above the
+// tabs what the link is doing while it is not simply ready.
 void SonaroWindow::connectRadio()
 {
     SonaroAppDelegate* engine = SonaroApplication::sharedApplication()->delegate();
     UserDefaults* store = engine->defaults() ? engine->defaults() : &UserDefaults::standardUserDefaults();
     const RadioSettings radio = RadioSettings::load(*store);
     AudioOutput::setDeviceName(radio.outputDevice);
-    std::string error;
-    const std::shared_ptr<Transmitter> transmitter = RadioLink::connect(radio.ptt, radio.timing, error);
+    const std::shared_ptr<Transmitter> transmitter = RadioLink::connect(radio.ptt, radio.timing, radio.pushToTalkProblem);
+    showRadioMessage({});
     if (transmitter) {
-        // Told on the transmitter's thread; shown on the window's.
         QPointer<SonaroWindow> window(this);
-        transmitter->setOnError([window](const std::string& line) {
+        const auto show = [window](const std::string& line) {
             QMetaObject::invokeMethod(qApp, [window, text = QString::fromStdString(line)] {
                 if (window)
                     window->showRadioMessage(text);
             }, Qt::QueuedConnection);
+        };
+        transmitter->setOnError(show);
+        transmitter->setOnStatus([show](const std::string& line) {
+            if (!line.empty())
+                Log::line("%s", line.c_str());
+            show(line);
+        });
+        const std::weak_ptr<Transmitter> watched = transmitter;
+        const QString what = QString::fromStdString(radio.ptt.text());
+        QTimer::singleShot(1000, this, [this, watched, what] {
+            const std::shared_ptr<Transmitter> now = watched.lock();
+            if (now && now->link() == Transmitter::Link::Connecting)
+                showRadioMessage(tr("Connecting to push-to-talk %1…").arg(what));
         });
     }
-    if (const std::shared_ptr<Transmitter> previous = engine->transmitter())
-        previous->finish();
+    const std::shared_ptr<Transmitter> previous = engine->transmitter();
     engine->setTransmitter(transmitter);
-    showRadioMessage(error.empty() ? QString()
-                                   : tr("Push-to-talk cannot be opened: %1. Nothing is sent until it can; see Settings.")
-                                         .arg(QString::fromStdString(error)));
+    // The old link lets go of its radio after its last transmission, away from the window; the
+    // window's end waits for that.
+    std::erase_if(retiring_, [](const std::future<void>& done) {
+        return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    if (previous)
+        retiring_.push_back(std::async(std::launch::async, [previous = previous]() mutable { previous->finish(); previous.reset(); }));
 }
 
 // A word above the tabs, shown while there is one.

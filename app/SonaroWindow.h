@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+#include <future>
 #include <memory>
+#include <vector>
 
 class QTabWidget;
 namespace Ui {
@@ -19,8 +21,9 @@ public:
 
     QTabWidget* tabBarController() const;
 
-    // Plays through the stored sound device and keys the stored push-to-talk. A line that cannot
-    // be opened is said on the window, and nothing is sent until it can.
+    // Plays through the stored sound device and keys the stored push-to-talk, reached in the
+    // background. What the link is doing while it is not ready is said on the window, and nothing
+    // is sent until it is.
     void connectRadio();
     // Above the tabs until the radio is connected again; empty hides it.
     void showRadioMessage(const QString& text);
@@ -37,4 +40,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::SonaroWindow> ui;
+    std::vector<std::future<void>> retiring_; // earlier links, releasing their radios
 };

@@ -24,11 +24,14 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kRuntimeError = 1;
+// How long a radio may take to answer before anything is sent.
+constexpr double kRadioOpenSeconds = 5.0;
 
 std::atomic<int> quitSignal{0};
 std::atomic<bool> quitting{false};
@@ -38,6 +41,31 @@ std::mutex engineLock;
 std::weak_ptr<SonaroAppDelegate> runningEngine;
 
 // Leaving early: what plays ends at its step and the radio is released after its tail.
+void endTheCall();
+
+// Before anything sounds: the radio answers within the deadline, or nothing is sent. A wait
+// longer than a second says so; Ctrl-C ends it. Failures later on end the call.
+bool reachRadio(Transmitter& transmitter, const PttConfig& ptt)
+{
+    transmitter.setOnError([](const std::string&) {
+        radioFailed.store(true);
+        // Not on the radio's thread, which the end of the call still needs.
+        std::thread(endTheCall).detach();
+    });
+    Transmitter::Link link = transmitter.waitUntilOpen(1.0, &quitting);
+    if (link == Transmitter::Link::Connecting || link == Transmitter::Link::NotAnswering) {
+        Log::line("waiting for push-to-talk %s to answer", ptt.text().c_str());
+        link = transmitter.waitUntilOpen(kRadioOpenSeconds - 1.0, &quitting);
+    }
+    if (quitting.load())
+        return false;
+    if (link != Transmitter::Link::Ready) {
+        Log::line("push-to-talk: %s; nothing was sent", transmitter.problem().c_str());
+        return false;
+    }
+    return true;
+}
+
 void endTheCall()
 {
     quitting.store(true);
@@ -152,7 +180,10 @@ void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& cloc
     case CliOptions::Command::Tone:
         // Held as a finger holds the button, for the time on the sound's clock from when it sounds.
         engine.startZveiTonePlayWithFreq(options.frequency);
-        {
+        engine.waitForSequences(); // until the radio took the keying, or refused it
+        if (radioFailed.load() || quitting.load()) {
+            engine.stopZveiTonePlay();
+        } else {
             const int64_t end = engine.liveToneStart() + SoundClock::framesFor(options.seconds);
             // Told well before the sound device takes the frame, so that the stop lands on it.
             clock.waitForFrame(end - SoundClock::framesFor(0.2), &quitting);
@@ -244,13 +275,10 @@ int main(int argc, char** argv)
     if (!sink->open(reason))
         return kRuntimeError; // the device has said why
     // Opened only once the sound can be made: a radio keyed for nothing blocks the channel.
-    std::shared_ptr<Transmitter> transmitter = RadioLink::connect(ptt, radio.timing, reason);
-    if (!reason.empty()) {
-        Log::line("push-to-talk: %s; nothing was sent", reason.c_str());
-        return kRuntimeError;
-    }
-    if (transmitter)
-        transmitter->setOnError([](const std::string&) { radioFailed.store(true); });
+    const std::string& problem = rendering || options->ptt ? std::string() : radio.pushToTalkProblem;
+    std::shared_ptr<Transmitter> transmitter = RadioLink::connect(ptt, radio.timing, problem);
+    if (transmitter && !reachRadio(*transmitter, ptt))
+        return quitSignal.load() ? 128 + quitSignal.load() : kRuntimeError;
     MixerAudioOutput output(mixer, *sink);
     AudioOutput::setShared(&output);
 
@@ -269,8 +297,8 @@ int main(int argc, char** argv)
         if (!quitting.load())
             play(*options, *engine, output.clock());
         output.waitUntilSilent();
-        if (transmitter)
-            transmitter->finish();
+        if (transmitter && !transmitter->finish())
+            radioFailed.store(true);
         std::lock_guard guard(engineLock);
         runningEngine.reset();
     }

@@ -6,10 +6,10 @@
 
 namespace {
 
-// A line that could not be opened: every keying fails with the reason it could not.
-class UnreachablePushToTalk final : public PushToTalk {
+// A setting that cannot work: every opening fails with the reason, and no retry can mend it.
+class UnusablePushToTalk final : public PushToTalk {
 public:
-    explicit UnreachablePushToTalk(std::string reason)
+    explicit UnusablePushToTalk(std::string reason)
         : reason_(std::move(reason))
     {
     }
@@ -23,6 +23,7 @@ public:
         error = reason_;
         return !keyed; // never keyed, so releasing it always succeeds
     }
+    bool cannotEverOpen() const override { return true; }
 
 private:
     const std::string reason_;
@@ -30,15 +31,13 @@ private:
 
 } // namespace
 
-std::shared_ptr<Transmitter> RadioLink::connect(const PttConfig& ptt, const TransmitTiming& timing, std::string& error)
+std::shared_ptr<Transmitter> RadioLink::connect(const PttConfig& ptt, const TransmitTiming& timing, const std::string& problem)
 {
-    error.clear();
+    if (!problem.empty())
+        return std::make_shared<Transmitter>(std::make_unique<UnusablePushToTalk>(problem), timing);
     if (!ptt.keys())
         return nullptr;
-    auto line = std::make_unique<HamlibPushToTalk>(ptt);
-    if (!line->open(error))
-        return std::make_shared<Transmitter>(std::make_unique<UnreachablePushToTalk>(error), timing);
     // A second Ctrl-C leaves at once, but not with the radio keyed.
     QuitSignals::atForcedExit(&HamlibPushToTalk::releaseOnTheWayOut);
-    return std::make_shared<Transmitter>(std::move(line), timing);
+    return std::make_shared<Transmitter>(std::make_unique<HamlibPushToTalk>(ptt), timing);
 }

@@ -40,10 +40,13 @@ RadioSettings RadioSettings::load(const UserDefaults& store)
     RadioSettings settings;
     settings.outputDevice = store.stringForKey(kOutputDeviceKey);
     std::string error;
-    if (std::optional<PttConfig> ptt = PttConfig::parse(store.stringForKey(kPushToTalkKey), error))
-        settings.ptt = *ptt;
-    else
-        Log::line("The stored %s is not used: %s", kPushToTalkKey, error.c_str());
+    const std::string ptt = store.stringForKey(kPushToTalkKey);
+    if (std::optional<PttConfig> parsed = PttConfig::parse(ptt, error)) {
+        settings.ptt = *parsed;
+    } else {
+        settings.pushToTalkText = ptt;
+        settings.pushToTalkProblem = "the stored setting " + std::string(kPushToTalkKey) + " cannot be read (" + error + ")";
+    }
     const TransmitTiming defaults;
     settings.timing.delay = secondsFor(store, kTxDelayKey, defaults.delay, 0);
     settings.timing.tail = secondsFor(store, kTxTailKey, defaults.tail, 0);

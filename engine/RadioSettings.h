@@ -20,10 +20,15 @@ struct RadioSettings {
 
     std::string outputDevice; // empty: the system's default
     PttConfig ptt;
+    // A stored push-to-talk that does not parse keys nothing and lets nothing be sent: its text,
+    // and what is wrong with it. Empty when the stored one is usable.
+    std::string pushToTalkText;
+    std::string pushToTalkProblem;
     TransmitTiming timing;
     std::string selcallStandard = "zvei1";
 
-    // A stored value that cannot be used is logged, and its default kept.
+    // A stored value that cannot be used is logged, and its default kept; push-to-talk excepted,
+    // which is never taken as "none" when the store says something else.
     static RadioSettings load(const UserDefaults& store);
     // Written with the store's next synchronize().
     void save(UserDefaults& store) const;

@@ -205,28 +205,52 @@ std::shared_ptr<Transmitter> SonaroAppDelegate::transmitter() const
     return transmitter_;
 }
 
-// A held key keeps the radio keyed; its tone starts once the radio is up.
+// A held key keeps the radio keyed; its tone starts once the radio is up. The radio may take its
+// time, so the keying waits on a worker: the finger's thread never does.
 void SonaroAppDelegate::startLiveTone(std::unique_ptr<AVBufferPlayer> tone)
 {
-    SoundClock& clock = AudioOutput::shared().clock();
-    int64_t at = AudioPlayer::kNow;
     const std::shared_ptr<Transmitter> radio = tone ? transmitter() : nullptr;
-    if (radio) {
-        const std::optional<int64_t> first = radio->begin(clock);
-        if (!first) {
-            tone.reset(); // busy but silent until the release, as when no player can be made
-        } else {
-            if (liveHold_.exchange(true))
-                radio->end(*first); // the earlier press's keying carries on
-            at = *first;
-        }
+    std::lock_guard live(liveLock_);
+    const uint64_t press = ++livePress_;
+    if (!radio) {
+        playLiveToneLocked(std::move(tone), AudioPlayer::kNow);
+        return;
     }
+    setIsTonePlaying(true); // busy from the press, silent until the radio is up
+    // Shared, as the worker's body must be copyable; the worker alone takes it out.
+    auto waiting = std::make_shared<std::unique_ptr<AVBufferPlayer>>(std::move(tone));
+    detachWorker([press, radio, waiting](SonaroAppDelegate& self) { self.keyLiveTone(press, *radio, std::move(*waiting)); });
+}
+
+void SonaroAppDelegate::keyLiveTone(uint64_t press, Transmitter& radio, std::unique_ptr<AVBufferPlayer> tone)
+{
+    SoundClock& clock = AudioOutput::shared().clock();
+    const std::optional<int64_t> first = radio.begin(clock, [this, press] {
+        return livePress_.load() != press || quitting_.load();
+    });
+    std::lock_guard live(liveLock_);
+    if (livePress_.load() != press) { // let go while the radio came up
+        if (first)
+            radio.end(clock.frame());
+        return;
+    }
+    if (!first)
+        return; // busy but silent until the release, as when no player can be made
+    if (liveHold_.exchange(true))
+        radio.end(*first); // the earlier press's keying carries on
+    playLiveToneLocked(std::move(tone), *first);
+}
+
+void SonaroAppDelegate::playLiveToneLocked(std::unique_ptr<AVBufferPlayer> tone, int64_t at)
+{
     const int64_t start = startTone(std::move(tone), at, AudioPlayer::kEndless);
-    liveToneStart_.store(start == AudioPlayer::kNow ? clock.frame() : start);
+    liveToneStart_.store(start == AudioPlayer::kNow ? AudioOutput::shared().clock().frame() : start);
 }
 
 void SonaroAppDelegate::stopLiveTone(int64_t at)
 {
+    std::lock_guard live(liveLock_);
+    ++livePress_; // a keying still under way lets go when it ends
     stopTone(at);
     if (liveHold_.exchange(false)) {
         if (const std::shared_ptr<Transmitter> radio = transmitter())
@@ -406,7 +430,7 @@ void SonaroAppDelegate::startDtmfTonePlayWithCallThread()
 {
     SoundClock& clock = AudioOutput::shared().clock();
     SequenceTimeline timeline(clock, quitting_);
-    TransmitHold hold(transmitter(), clock);
+    TransmitHold hold(transmitter(), clock, [this] { return quitting_.load() || interrupting_.load() > 0; });
     if (!beginTransmission(hold, timeline))
         return;
     // Two equal keys must reach a receiver as two digits, so a tone starts only after a silence.
@@ -457,7 +481,7 @@ void SonaroAppDelegate::startZveiTonePlayWithCallThread(const SelcallStandard& s
 {
     SoundClock& clock = AudioOutput::shared().clock();
     SequenceTimeline timeline(clock, quitting_);
-    TransmitHold hold(transmitter(), clock);
+    TransmitHold hold(transmitter(), clock, [this] { return quitting_.load() || interrupting_.load() > 0; });
     if (!beginTransmission(hold, timeline))
         return;
     playZveiPass(timeline, hold, standard);
@@ -470,7 +494,7 @@ void SonaroAppDelegate::startZveiTonePlayWithCallThread2(const SelcallStandard& 
 {
     SoundClock& clock = AudioOutput::shared().clock();
     SequenceTimeline timeline(clock, quitting_);
-    TransmitHold hold(transmitter(), clock);
+    TransmitHold hold(transmitter(), clock, [this] { return quitting_.load() || interrupting_.load() > 0; });
     if (!beginTransmission(hold, timeline))
         return;
     for (int pass = 0; pass < 2 && !mustEnd(hold); ++pass) {

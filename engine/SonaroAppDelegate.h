@@ -136,6 +136,8 @@ private:
     int64_t startTone(std::unique_ptr<AVBufferPlayer> tone, int64_t at, int64_t frames);
     void stopTone(int64_t at);
     void startLiveTone(std::unique_ptr<AVBufferPlayer> tone);
+    void keyLiveTone(uint64_t press, Transmitter& radio, std::unique_ptr<AVBufferPlayer> tone);
+    void playLiveToneLocked(std::unique_ptr<AVBufferPlayer> tone, int64_t at);
     void stopLiveTone(int64_t at = AudioPlayer::kNow);
     template <typename Sound>
     void playSteps(SequenceTimeline& timeline, const TransmitHold& hold, std::u16string (SonaroAppDelegate::*keys)() const,
@@ -177,6 +179,8 @@ private:
     std::atomic<int> interrupting_{0};
     mutable std::mutex transmitterLock_;
     std::shared_ptr<Transmitter> transmitter_;
+    std::mutex liveLock_; // orders a press, its keying and its release
+    std::atomic<uint64_t> livePress_{0};
     std::atomic<bool> liveHold_{false};
     std::atomic<int64_t> liveToneStart_{0};
     SequenceProgress progress_;

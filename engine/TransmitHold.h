@@ -2,17 +2,19 @@
 
 #include "Transmitter.h"
 
+#include <functional>
 #include <memory>
 
 // One sequence's transmission: keyed for as long as the hold lives, released after the last sound.
 class TransmitHold {
 public:
-    // Without a transmitter nothing is keyed and every frame is free.
-    TransmitHold(std::shared_ptr<Transmitter> transmitter, SoundClock& clock)
+    // Without a transmitter nothing is keyed and every frame is free. The wait for the radio ends
+    // early once cancelled says so.
+    TransmitHold(std::shared_ptr<Transmitter> transmitter, SoundClock& clock, const std::function<bool()>& cancelled = {})
         : transmitter_(std::move(transmitter))
     {
         if (transmitter_) {
-            firstFrame_ = transmitter_->begin(clock);
+            firstFrame_ = transmitter_->begin(clock, cancelled);
             cuts_ = transmitter_->cuts();
         } else {
             firstFrame_ = 0;

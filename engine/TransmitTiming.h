@@ -8,4 +8,6 @@ struct TransmitTiming {
     // How long past the tail's end a release waits for a sound clock that stopped moving (its
     // device failed) before it releases anyway.
     double stalledClockGrace = 1.0;
+    // How long a keying waits for the radio to take it before nothing is sent.
+    double answer = 3.0;
 };

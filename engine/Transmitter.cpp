@@ -5,13 +5,29 @@
 #include "SoundClock.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 std::chrono::microseconds durationOf(int64_t frames)
 {
     return std::chrono::microseconds(std::max<int64_t>(0, frames) * 1000000 / SoundClock::kFramesPerSecond);
 }
+
+std::chrono::steady_clock::duration seconds(double value)
+{
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(value));
+}
+
+std::string secondsText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", value);
+    return text;
+}
+
 
 } // namespace
 
@@ -24,11 +40,11 @@ Transmitter::Transmitter(std::unique_ptr<PushToTalk> ptt, TransmitTiming timing)
 
 Transmitter::~Transmitter()
 {
-    std::unique_lock guard(lock_);
-    quitting_ = true;
-    if (keyed_)
-        releaseLocked(guard);
-    guard.unlock();
+    {
+        std::lock_guard guard(lock_);
+        quitting_ = true;
+        quitBy_ = Clock::now() + seconds(kLeaveSeconds);
+    }
     changed_.notify_all();
     thread_.join();
 }
@@ -45,58 +61,140 @@ void Transmitter::setOnError(std::function<void(const std::string&)> onError)
     onError_ = std::move(onError);
 }
 
-void Transmitter::report(const std::string& line)
+void Transmitter::setOnStatus(std::function<void(const std::string&)> onStatus)
 {
-    Log::line("%s", line.c_str());
-    if (onError_)
-        onError_(line);
+    std::unique_lock guard(lock_);
+    onStatus_ = std::move(onStatus);
+    if (!lastStatus_.empty())
+        outbox_.push_back({Told::Status, lastStatus_});
+    flushLocked(guard);
 }
 
-std::optional<int64_t> Transmitter::begin(SoundClock& clock)
+void Transmitter::reportLocked(const std::string& line)
+{
+    outbox_.push_back({Told::Error, line});
+}
+
+// Told once a change, so that a link that keeps failing the same way says it once.
+void Transmitter::tellStatusLocked(const std::string& line)
+{
+    if (line == lastStatus_)
+        return;
+    lastStatus_ = line;
+    outbox_.push_back({Told::Status, line});
+}
+
+// Whoever is told may call back into the transmitter: never under its lock.
+void Transmitter::flushLocked(std::unique_lock<std::mutex>& guard)
+{
+    while (!outbox_.empty()) {
+        const Message message = outbox_.front();
+        outbox_.pop_front();
+        const std::function<void()> onCut = onCut_;
+        const std::function<void(const std::string&)> tell = message.kind == Told::Status ? onStatus_ : onError_;
+        guard.unlock();
+        if (message.kind != Told::Status) // whoever follows the status says it where it fits
+            Log::line("%s", message.line.c_str());
+        if (message.kind == Told::Cut && onCut)
+            onCut();
+        if (tell)
+            tell(message.line);
+        guard.lock();
+    }
+}
+
+std::optional<int64_t> Transmitter::begin(SoundClock& clock, const std::function<bool()>& cancelled)
 {
     std::unique_lock guard(lock_);
     clock_ = &clock;
-    if (!keyed_) {
-        std::string error;
-        if (!ptt_->setKeyed(true, error)) {
-            report("Push-to-talk: " + error + "; nothing is sent");
-            return std::nullopt;
-        }
-        keyed_ = true;
-        keyedFrame_ = clock.frame();
-        keyedSince_ = Clock::now();
-        changed_.notify_all();
-    }
+    if (link_ == Link::Unusable || link_ == Link::NotAnswering)
+        return refuseLocked(guard, "Push-to-talk: " + problem_ + "; nothing is sent");
     ++holds_;
     releaseAt_.reset();
+    cut_ = false;
+    refused_ = false;
+    retryAt_ = Clock::now(); // a new request is tried at once, whatever failed before
+    const uint64_t attempt = keyFailures_;
+    changed_.notify_all();
+    const Clock::time_point asked = Clock::now();
+    bool spoke = false;
+    while (radio_ != Radio::On) {
+        const Clock::duration waited = Clock::now() - asked;
+        if (keyFailures_ != attempt)
+            return refuseLocked(guard, "Push-to-talk: " + problem_ + "; nothing is sent");
+        if (cancelled && cancelled())
+            return refuseLocked(guard, {});
+        if (waited >= seconds(timing_.answer))
+            return refuseLocked(guard, "Push-to-talk: the radio did not take the keying within " + secondsText(timing_.answer) + "; nothing is sent");
+        if (!spoke && waited >= seconds(kSpeakAfterSeconds)) {
+            spoke = true;
+            Log::line("Push-to-talk: waiting for the radio to take the keying");
+        }
+        changed_.wait_for(guard, 50ms);
+    }
     return std::max(clock.frame(), keyedFrame_ + SoundClock::framesFor(timing_.delay));
+}
+
+// The hold is given up; the radio thread releases whatever may have been keyed for it.
+std::optional<int64_t> Transmitter::refuseLocked(std::unique_lock<std::mutex>& guard, const std::string& why)
+{
+    holds_ = std::max(0, holds_ - 1);
+    changed_.notify_all();
+    if (!why.empty())
+        reportLocked(why);
+    flushLocked(guard);
+    return std::nullopt;
 }
 
 void Transmitter::end(int64_t frame)
 {
     std::lock_guard guard(lock_);
     holds_ = std::max(0, holds_ - 1);
-    if (holds_ > 0 || !keyed_)
+    if (holds_ > 0 || radio_ == Radio::Off || !clock_)
         return;
     const int64_t at = frame + SoundClock::framesFor(timing_.tail);
     releaseAt_ = std::max(releaseAt_.value_or(at), at);
-    releaseBy_ = Clock::now() + durationOf(*releaseAt_ - clock_->frame())
-        + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timing_.stalledClockGrace));
+    releaseBy_ = Clock::now() + durationOf(*releaseAt_ - clock_->frame()) + seconds(timing_.stalledClockGrace);
     changed_.notify_all();
 }
 
-void Transmitter::finish()
+bool Transmitter::finish(double wait)
 {
     std::unique_lock guard(lock_);
-    changed_.wait(guard, [this] { return !keyed_ || (holds_ == 0 && !releaseAt_) || quitting_; });
-    if (keyed_)
-        releaseLocked(guard);
+    const Clock::time_point until = Clock::now() + seconds(timing_.tail + timing_.stalledClockGrace + wait);
+    return changed_.wait_until(guard, until, [this] {
+        return holds_ == 0 && !releaseAt_ && !mayStillBeKeyedLocked();
+    });
+}
+
+Transmitter::Link Transmitter::waitUntilOpen(double wait, const std::atomic<bool>* cancelled)
+{
+    std::unique_lock guard(lock_);
+    const Clock::time_point until = Clock::now() + seconds(wait);
+    while (link_ == Link::Connecting || link_ == Link::NotAnswering) {
+        if ((cancelled && cancelled->load()) || Clock::now() >= until)
+            break;
+        changed_.wait_for(guard, 50ms);
+    }
+    return link_;
+}
+
+Transmitter::Link Transmitter::link() const
+{
+    std::lock_guard guard(lock_);
+    return link_;
+}
+
+std::string Transmitter::problem() const
+{
+    std::lock_guard guard(lock_);
+    return problem_;
 }
 
 bool Transmitter::isKeyed() const
 {
     std::lock_guard guard(lock_);
-    return keyed_;
+    return radio_ == Radio::On;
 }
 
 int64_t Transmitter::keyedFrame() const
@@ -105,49 +203,168 @@ int64_t Transmitter::keyedFrame() const
     return keyedFrame_;
 }
 
-void Transmitter::releaseLocked(std::unique_lock<std::mutex>&)
+bool Transmitter::wantsKeyedLocked() const
 {
+    return !quitting_ && !cut_ && !refused_ && (holds_ > 0 || releaseAt_.has_value());
+}
+
+// Failing again and again, the line is tried less often: a quarter second, doubling up to five.
+Transmitter::Clock::time_point Transmitter::backoffLocked()
+{
+    const int step = std::min(failures_++, 5);
+    return Clock::now() + std::min<Clock::duration>(250ms * (1 << step), 5s);
+}
+
+// The radio thread: the only one that talks to the radio. It waits without a timeout while
+// the radio is released and nothing is asked of it: nothing wakes at rest.
+void Transmitter::run()
+{
+    std::unique_lock guard(lock_);
+    for (;;) {
+        flushLocked(guard);
+        if (quitting_ && (!mayStillBeKeyedLocked() || Clock::now() >= quitBy_))
+            break;
+        if (Clock::now() < retryAt_) {
+            changed_.wait_until(guard, quitting_ ? std::min(retryAt_, quitBy_) : retryAt_);
+            continue;
+        }
+        if (link_ != Link::Ready) {
+            if (!openLocked(guard))
+                continue;
+        }
+        if (watchdogLocked())
+            continue;
+        settleReleaseLocked();
+        const Radio wanted = wantsKeyedLocked() ? Radio::On : Radio::Off;
+        if (radio_ != wanted) {
+            // From an unknown state the first word is always a release.
+            commandLocked(guard, wanted == Radio::On && radio_ == Radio::Off);
+            continue;
+        }
+        waitLocked(guard);
+    }
+    if (mayStillBeKeyedLocked())
+        reportLocked("Push-to-talk: the release could not be confirmed before leaving; the transmitter may still be keyed");
+    flushLocked(guard);
+}
+
+bool Transmitter::openLocked(std::unique_lock<std::mutex>& guard)
+{
+    if (link_ == Link::Unusable) {
+        if (quitting_)
+            changed_.wait_until(guard, quitBy_);
+        else
+            changed_.wait(guard);
+        return false;
+    }
+    guard.unlock();
     std::string error;
-    if (!ptt_->setKeyed(false, error) && !ptt_->setKeyed(false, error))
-        report("Push-to-talk: " + error + "; the transmitter may still be keyed");
-    keyed_ = false;
-    releaseAt_.reset();
+    const bool opened = ptt_->open(error);
+    const bool never = !opened && ptt_->cannotEverOpen();
+    guard.lock();
+    if (opened) {
+        link_ = Link::Ready;
+        radio_ = Radio::Unknown;
+        failures_ = 0;
+        tellStatusLocked({});
+    } else {
+        problem_ = error;
+        link_ = never ? Link::Unusable : Link::NotAnswering;
+        retryAt_ = backoffLocked();
+        tellStatusLocked(never ? "Push-to-talk cannot be used: " + error + ". Nothing is sent until the setting is mended."
+                               : "Push-to-talk is not answering: " + error + ". Trying again; check that the radio or its server runs, or change the setting.");
+        ++keyFailures_; // a waiting keying gives up
+    }
+    changed_.notify_all();
+    return opened;
+}
+
+void Transmitter::commandLocked(std::unique_lock<std::mutex>& guard, bool key)
+{
+    if (key)
+        sentKey_ = true;
+    guard.unlock();
+    std::string error;
+    bool done = ptt_->setKeyed(key, error);
+    if (done && !key) {
+        // Where the radio can say, a release counts once it says so.
+        const std::optional<bool> keyed = ptt_->readKeyed(error);
+        if (keyed ? *keyed : !error.empty()) {
+            done = false;
+            if (keyed)
+                error = "the radio still reads keyed after the release";
+        }
+    }
+    guard.lock();
+    if (!done) {
+        failedLocked(key, error);
+        return;
+    }
+    radio_ = key ? Radio::On : Radio::Off;
+    if (failures_ > 0 || releaseTrouble_)
+        outbox_.push_back({Told::Status, {}}); // what was said of the trouble no longer holds
+    failures_ = 0;
+    if (key) {
+        keyedFrame_ = clock_ ? clock_->frame() : 0;
+        keyedSince_ = Clock::now();
+    } else {
+        sentKey_ = false;
+        if (releaseTrouble_) {
+            releaseTrouble_ = false;
+            Log::line("Push-to-talk: released");
+        }
+    }
     changed_.notify_all();
 }
 
-// Waits without a timeout while the radio is released: nothing wakes at rest.
-void Transmitter::run()
+void Transmitter::failedLocked(bool key, const std::string& error)
 {
-    using namespace std::chrono_literals;
-    std::unique_lock guard(lock_);
-    while (!quitting_) {
-        if (!keyed_) {
-            changed_.wait(guard);
-            continue;
-        }
-        const Clock::time_point now = Clock::now();
-        const Clock::time_point limit = keyedSince_ + std::chrono::duration_cast<Clock::duration>(
-                                                          std::chrono::duration<double>(timing_.limit));
-        if (now >= limit) {
-            releaseLocked(guard);
-            cuts_.fetch_add(1);
-            Log::line("Push-to-talk released by the watchdog after %g s", timing_.limit);
-            const std::function<void()> onCut = onCut_;
-            guard.unlock();
-            if (onCut)
-                onCut();
-            guard.lock();
-            continue;
-        }
-        if (holds_ == 0 && releaseAt_) {
-            const int64_t left = *releaseAt_ - clock_->frame();
-            if (left <= 0 || now >= releaseBy_) {
-                releaseLocked(guard);
-                continue;
-            }
-            changed_.wait_for(guard, std::clamp<std::chrono::microseconds>(durationOf(left), 500us, 20ms));
-            continue;
-        }
-        changed_.wait_until(guard, limit);
+    radio_ = Radio::Unknown;
+    problem_ = error;
+    retryAt_ = backoffLocked();
+    if (key) {
+        refused_ = true;
+        ++keyFailures_;
+    } else if (!releaseTrouble_) {
+        releaseTrouble_ = true;
+        reportLocked("Push-to-talk: " + error + "; the transmitter may still be keyed, trying to release it");
+    }
+    if (ptt_->lostTheLine()) {
+        ptt_->close();
+        link_ = Link::NotAnswering;
+        tellStatusLocked("Push-to-talk lost the radio: " + error + ". Reconnecting; check that the radio or its server runs.");
+    }
+    changed_.notify_all();
+}
+
+bool Transmitter::watchdogLocked()
+{
+    if (radio_ != Radio::On || cut_ || Clock::now() < keyedSince_ + seconds(timing_.limit))
+        return false;
+    cut_ = true;
+    releaseAt_.reset();
+    cuts_.fetch_add(1);
+    outbox_.push_back({Told::Cut, "Push-to-talk released by the watchdog after " + secondsText(timing_.limit)});
+    return true;
+}
+
+// A release waits for the tail on the sound's clock, or on the wall clock once that stands still.
+void Transmitter::settleReleaseLocked()
+{
+    if (holds_ > 0 || !releaseAt_)
+        return;
+    if (!clock_ || *releaseAt_ <= clock_->frame() || Clock::now() >= releaseBy_)
+        releaseAt_.reset();
+}
+
+void Transmitter::waitLocked(std::unique_lock<std::mutex>& guard)
+{
+    if (holds_ == 0 && releaseAt_ && clock_) {
+        const int64_t left = *releaseAt_ - clock_->frame();
+        changed_.wait_for(guard, std::clamp<std::chrono::microseconds>(durationOf(left), 500us, 20ms));
+    } else if (radio_ == Radio::On && !cut_) {
+        changed_.wait_until(guard, keyedSince_ + seconds(timing_.limit));
+    } else {
+        changed_.wait(guard);
     }
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,59 +21,113 @@ class SoundClock;
 // starts its delay after the radio confirmed keying, and the radio is released its tail after the
 // last tone ends. Overlapping transmissions (a held button during a call) share one keying.
 //
-// It never stays keyed: releasing waits on the sound's clock, but gives up waiting once the
-// clock has stopped moving; a watchdog releases a transmission that runs past its limit; and the
-// end of the program releases it.
+// The radio has a thread of its own: it opens the line, sends every command and reads the radio
+// back, so no caller ever waits on the radio longer than it chose to. It never stays keyed: the
+// first command on every connection is a release; a release is confirmed by reading the radio back
+// where the line can, and tried again until it is; a keying that failed or came too late is
+// released; a watchdog cuts a transmission that runs past its limit; and leaving releases it.
 class Transmitter {
 public:
+    enum class Link { Connecting, Ready, NotAnswering, Unusable };
+
+    // When a wait for the radio is worth a word.
+    static constexpr double kSpeakAfterSeconds = 1.0;
+    // How long leaving tries to confirm the release.
+    static constexpr double kLeaveSeconds = 5.0;
+
     Transmitter(std::unique_ptr<PushToTalk> ptt, TransmitTiming timing);
-    // Releases the radio at once.
+    // Releases the radio, trying for at most kLeaveSeconds.
     ~Transmitter();
     Transmitter(const Transmitter&) = delete;
     Transmitter& operator=(const Transmitter&) = delete;
 
     const TransmitTiming& timing() const { return timing_; }
 
-    // Keys (blocking until the radio took it) and returns the first frame a tone may start on.
-    // nullopt when the radio could not be keyed: nothing may be sent then.
-    std::optional<int64_t> begin(SoundClock& clock);
+    // Keys (waiting until the radio took it, at most timing().answer or until cancelled says so) and
+    // returns the first frame a tone may start on. nullopt when the radio was not keyed: nothing
+    // may be sent then, and the reason was told.
+    std::optional<int64_t> begin(SoundClock& clock, const std::function<bool()>& cancelled = {});
     // The transmission's last sound ends on this frame.
     void end(int64_t frame);
-    // For leaving: waits until every transmission ended and the radio was released after its tail.
-    void finish();
+    // For leaving: waits until every transmission ended and the release was confirmed, for at
+    // most the tail, the stalled-clock grace and the given seconds. False when it was not.
+    bool finish(double seconds = kLeaveSeconds);
+    // Waits until the line is open or cannot be, for at most the given seconds or until cancelled.
+    Link waitUntilOpen(double seconds, const std::atomic<bool>* cancelled);
 
+    Link link() const;
+    // Why the link is not ready, or why the last command failed.
+    std::string problem() const;
+    // Confirmed keyed.
     bool isKeyed() const;
     // The frame on which the radio was last keyed.
     int64_t keyedFrame() const;
     // Counts the watchdog's releases, so that a sequence sees its transmission was cut.
     uint64_t cuts() const { return cuts_.load(); }
 
-    // Called on the transmitter's own thread after the watchdog released the radio.
+    // Called on the transmitter's own thread after the watchdog cut a transmission.
     void setOnCut(std::function<void()> onCut);
-    // Called with one line when the radio could not be keyed or released.
+    // Called with one line when the radio could not be keyed or released, or was cut.
     void setOnError(std::function<void(const std::string&)> onError);
+    // Called with a line on what the link is doing while it is not simply ready (connecting,
+    // waited for, not answering, cannot be used), and with an empty line once it is ready again.
+    void setOnStatus(std::function<void(const std::string&)> onStatus);
 
 private:
     using Clock = std::chrono::steady_clock;
+    enum class Radio { Unknown, Off, On };
 
     void run();
-    void releaseLocked(std::unique_lock<std::mutex>& guard);
-    void report(const std::string& line);
+    bool openLocked(std::unique_lock<std::mutex>& guard);
+    void commandLocked(std::unique_lock<std::mutex>& guard, bool key);
+    void failedLocked(bool key, const std::string& error);
+    bool watchdogLocked();
+    void settleReleaseLocked();
+    void waitLocked(std::unique_lock<std::mutex>& guard);
+    bool wantsKeyedLocked() const;
+    bool mayStillBeKeyedLocked() const { return radio_ != Radio::Off && sentKey_; }
+    std::optional<int64_t> refuseLocked(std::unique_lock<std::mutex>& guard, const std::string& why);
+    void reportLocked(const std::string& line);
+    void tellStatusLocked(const std::string& line);
+    void flushLocked(std::unique_lock<std::mutex>& guard);
+    Clock::time_point backoffLocked();
 
     std::unique_ptr<PushToTalk> ptt_;
     const TransmitTiming timing_;
-    mutable std::mutex lock_; // also held across each command to the radio, so they keep their order
+    mutable std::mutex lock_;
     std::condition_variable changed_;
     SoundClock* clock_ = nullptr;
+
+    Link link_ = Link::Connecting;
+    std::string problem_;      // why the link is not ready, or why the last keying failed
+    Radio radio_ = Radio::Unknown;
+    bool sentKey_ = false;     // a key command went out since the last confirmed release
+    bool releaseTrouble_ = false;
+    int failures_ = 0;         // in a row, for the backoff
+    Clock::time_point retryAt_;
+    uint64_t keyFailures_ = 0; // begin() waiters give up when it moves
+    bool refused_ = false;     // the holds now waiting were refused: no new try for them
+
     int holds_ = 0;
-    bool keyed_ = false;
+    bool cut_ = false;
     int64_t keyedFrame_ = 0;
     Clock::time_point keyedSince_;
     std::optional<int64_t> releaseAt_;
     Clock::time_point releaseBy_; // on the wall clock, in case the sound's clock stands still
     bool quitting_ = false;
+    Clock::time_point quitBy_;
+    std::string lastStatus_;
+    // What is to be told, in order, once the lock is let go.
+    enum class Told { Error, Status, Cut };
+    struct Message {
+        Told kind;
+        std::string line;
+    };
+    std::deque<Message> outbox_;
+
     std::atomic<uint64_t> cuts_{0};
     std::function<void()> onCut_;
     std::function<void(const std::string&)> onError_;
+    std::function<void(const std::string&)> onStatus_;
     std::thread thread_;
 };

@@ -7,6 +7,7 @@ struct s_rig;
 
 // Push-to-talk through Hamlib: a rig's own command, a serial line, a CM108 or GPIO pin, or rigctld.
 // While it is open, a crash that the program can still catch unkeys the transmitter on its way out.
+// Not for several threads at once: the transmitter calls it from its own.
 class HamlibPushToTalk final : public PushToTalk {
 public:
     explicit HamlibPushToTalk(PttConfig config);
@@ -16,7 +17,14 @@ public:
     HamlibPushToTalk& operator=(const HamlibPushToTalk&) = delete;
 
     bool open(std::string& error) override;
+    void close() override;
     bool setKeyed(bool keyed, std::string& error) override;
+    std::optional<bool> readKeyed(std::string& error) override;
+    bool lostTheLine() const override { return lostTheLine_; }
+    bool cannotEverOpen() const override { return cannotEverOpen_; }
+
+    // How long one command may wait for the radio's answer, for the forms that answer.
+    static constexpr int kAnswerTimeoutMs = 1500;
 
     // Releases whichever radio is keyed, for a process on its way out without its destructors.
     static void releaseOnTheWayOut();
@@ -26,4 +34,6 @@ private:
     s_rig* rig_ = nullptr;
     bool opened_ = false;
     bool keyed_ = false;
+    bool lostTheLine_ = false;
+    bool cannotEverOpen_ = false;
 };

@@ -4,7 +4,9 @@
 #include "SonaroApplication.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 ViewController::ViewController(QWidget* parent)
     : QWidget(parent)
@@ -15,6 +17,17 @@ ViewController::ViewController(QWidget* parent)
         showSound();
         if (!busy)
             soundFollower_.stop(); // idle: nothing wakes the screen any more
+    });
+    // Another window taking the keyboard: the key-up goes there, so a held key is let go now.
+    // Qt tells the window, not the widgets inside it, on X11 and Wayland alike.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        const QWidget* top = window();
+        if (!focused || !top || focused != top->windowHandle())
+            releaseHeldKeys();
+    });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            releaseHeldKeys();
     });
 }
 

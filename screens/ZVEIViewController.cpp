@@ -177,6 +177,7 @@ void ZVEIViewController::rCallReleased(QAbstractButton*)
 
 void ZVEIViewController::releaseHeldKeys()
 {
+    forgetKeyboardHold();
     for (QAbstractButton* tone : {ui->tone1750Key, ui->tone2135Key}) {
         if (tone->isDown()) {
             tone->setDown(false);

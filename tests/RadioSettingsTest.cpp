@@ -33,11 +33,12 @@ TEST(RadioSettings, DefaultsRoundTripAndNoDelayIsAChoice)
     EXPECT_EQ(loaded.selcallStandard, "ccir1");
 }
 
-// A value that cannot be used keeps its default and says so; the others still load.
+// A value that cannot be used keeps its default and says so; the others still load. Push-to-talk
+// keeps its text and what is wrong with it: it is never taken as "none".
 TEST(RadioSettings, UnusableStoredValuesKeepTheirDefaults)
 {
     MemoryUserDefaults store;
-    store.setStringForKey("vox", RadioSettings::kPushToTalkKey);
+    store.setStringForKey("rigctld:localhost", RadioSettings::kPushToTalkKey);
     store.setStringForKey("-1", RadioSettings::kTxDelayKey);
     store.setStringForKey("soon", RadioSettings::kTxTailKey);
     store.setStringForKey("0", RadioSettings::kTxLimitKey); // the watchdog cannot be switched off
@@ -46,14 +47,15 @@ TEST(RadioSettings, UnusableStoredValuesKeepTheirDefaults)
     LogCapture log;
     const RadioSettings loaded = RadioSettings::load(store);
     EXPECT_FALSE(loaded.ptt.keys());
+    EXPECT_EQ(loaded.pushToTalkText, "rigctld:localhost");
+    EXPECT_EQ(loaded.pushToTalkProblem, "the stored setting pushToTalk cannot be read (push-to-talk 'rigctld:localhost': "
+                                        "rigctld needs HOST:PORT, as rigctld:127.0.0.1:4532)");
     EXPECT_EQ(loaded.timing.delay, 0.2);
     EXPECT_EQ(loaded.timing.tail, 0.05);
     EXPECT_EQ(loaded.timing.limit, 60.0);
     EXPECT_EQ(loaded.selcallStandard, "zvei1");
     EXPECT_EQ(loaded.outputDevice, "Headset");
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "The stored pushToTalk is not used: push-to-talk 'vox': the forms are rig:MODEL:PORT, rts:PORT, "
-                               "dtr:PORT, cm108:PORT, gpio:PIN, rigctld:HOST:PORT or none",
                                "The stored txDelay, '-1', is not a time from 0 to 3600 s: 0.2 is used",
                                "The stored txTail, 'soon', is not a time from 0 to 3600 s: 0.05 is used",
                                "The stored txLimit, '0', is not a time from 1 to 3600 s: 60 is used",

@@ -4,12 +4,15 @@
 #include "HamlibPushToTalk.h"
 #include "Mixer.h"
 #include "PushToTalk.h"
+#include "RadioLink.h"
 #include "RenderedEngineFixture.h"
 #include "Rigctld.h"
 #include "SequenceTimeline.h"
 #include "Transmitter.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -29,28 +32,65 @@ bool eventually(const std::function<bool()>& holds, std::chrono::milliseconds wi
     return true;
 }
 
-// A line that takes every command, or refuses them, and remembers what it was told last.
-class FakePushToTalk final : public PushToTalk {
+// A line whose radio the test plays: it takes commands, refuses them, stalls on them until let
+// go, or loses the connection, and keeps every command in order.
+class FakeLine final : public PushToTalk {
 public:
-    FakePushToTalk(bool works, std::atomic<int>& keyed)
-        : works_(works)
-        , keyed_(keyed)
+    struct Radio {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::vector<std::string> commands; // "open", "key", "release", "read"
+        bool keyed = false;
+        bool refuses = false;   // keying fails (the radio will not transmit), the line stays
+        bool stalls = false;    // commands wait until let go, then take effect
+        bool loses = false;     // the next command fails with the connection gone
+        int readsKeyed = 0;     // read-backs that still say keyed after a release
+    };
+
+    explicit FakeLine(std::shared_ptr<Radio> radio)
+        : radio_(std::move(radio))
     {
     }
-    bool open(std::string&) override { return true; }
+    bool open(std::string& error) override { return take("open", error); }
     bool setKeyed(bool keyed, std::string& error) override
     {
-        if (!works_) {
-            error = "the line is dead";
+        if (!take(keyed ? "key" : "release", error))
+            return false;
+        std::lock_guard guard(radio_->lock);
+        radio_->keyed = keyed;
+        return true;
+    }
+    std::optional<bool> readKeyed(std::string& error) override
+    {
+        if (!take("read", error))
+            return std::nullopt;
+        std::lock_guard guard(radio_->lock);
+        if (radio_->readsKeyed > 0) {
+            --radio_->readsKeyed;
+            return true;
+        }
+        return radio_->keyed;
+    }
+    bool lostTheLine() const override { return lost_; }
+
+private:
+    bool take(const char* command, std::string& error)
+    {
+        std::unique_lock guard(radio_->lock);
+        radio_->commands.emplace_back(command);
+        radio_->changed.notify_all();
+        radio_->changed.wait(guard, [this] { return !radio_->stalls; });
+        lost_ = radio_->loses;
+        radio_->loses = false;
+        if ((radio_->refuses && std::string_view(command) == "key") || lost_) {
+            error = lost_ ? "the line is gone" : "the line is dead";
             return false;
         }
-        keyed_.store(keyed ? 1 : 0);
         return true;
     }
 
-private:
-    const bool works_;
-    std::atomic<int>& keyed_;
+    std::shared_ptr<Radio> radio_;
+    bool lost_ = false;
 };
 
 class RigctldTest : public RenderedEngineFixture {
@@ -59,6 +99,8 @@ protected:
         : RenderedEngineFixture(true)
     {
     }
+    // The radio is let go while its server still answers.
+    ~RigctldTest() override { engine->setTransmitter(nullptr); }
 
     // The defaults, except that the test may hold the sound's clock still while it reads.
     static TransmitTiming heldClock()
@@ -82,9 +124,63 @@ protected:
     Rigctld rig;
 };
 
-class FailingLineTest : public RenderedEngineFixture {
+// The engine keying a radio the test plays, with short waits.
+class RadioFaultTest : public RenderedEngineFixture {
 protected:
-    std::atomic<int> keyed{-1};
+    RadioFaultTest()
+    {
+        timing.answer = 0.3;
+        timing.stalledClockGrace = 0.2;
+    }
+    ~RadioFaultTest() override
+    {
+        letGo();
+        engine->setTransmitter(nullptr);
+    }
+
+    std::shared_ptr<Transmitter> connect()
+    {
+        auto transmitter = std::make_shared<Transmitter>(std::make_unique<FakeLine>(radio), timing);
+        transmitter->setOnError([this](const std::string& line) {
+            std::lock_guard guard(toldLock);
+            told.push_back(line);
+        });
+        engine->setTransmitter(transmitter);
+        return transmitter;
+    }
+    template <typename Change>
+    void change(Change change)
+    {
+        {
+            std::lock_guard guard(radio->lock);
+            change(*radio);
+        }
+        radio->changed.notify_all();
+    }
+    void letGo()
+    {
+        change([](FakeLine::Radio& r) { r.stalls = false; });
+    }
+    bool radioKeyed()
+    {
+        std::lock_guard guard(radio->lock);
+        return radio->keyed;
+    }
+    std::vector<std::string> commands()
+    {
+        std::lock_guard guard(radio->lock);
+        return radio->commands;
+    }
+    std::vector<std::string> toldLines()
+    {
+        std::lock_guard guard(toldLock);
+        return told;
+    }
+
+    TransmitTiming timing;
+    std::shared_ptr<FakeLine::Radio> radio = std::make_shared<FakeLine::Radio>();
+    std::mutex toldLock;
+    std::vector<std::string> told;
 };
 
 } // namespace
@@ -162,9 +258,15 @@ TEST_F(RigctldTest, WatchdogReleasesAHeldTone)
     TransmitTiming timing;
     timing.limit = 0.3;
     const std::shared_ptr<Transmitter> transmitter = connect(timing);
+    std::vector<std::string> told;
+    std::mutex toldLock;
+    transmitter->setOnError([&](const std::string& line) {
+        std::lock_guard guard(toldLock);
+        told.push_back(line);
+    });
     const auto pressed = std::chrono::steady_clock::now();
     engine->startZveiTonePlayWithFreq(1750);
-    EXPECT_EQ(rig.readPtt(), 1);
+    EXPECT_TRUE(eventually([&] { return rig.readPtt() == 1; }));
     EXPECT_TRUE(eventually([&] { return rig.readPtt() == 0; }));
     EXPECT_GE(std::chrono::steady_clock::now() - pressed, 300ms);
     EXPECT_TRUE(eventually([&] { return !engine->isTonePlaying(); })) << "the tone must not go out unkeyed";
@@ -173,6 +275,8 @@ TEST_F(RigctldTest, WatchdogReleasesAHeldTone)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Push-to-talk released by the watchdog after 0.3 s"), 1);
     engine->stopZveiTonePlay(); // the finger lifts later: nothing to release any more
     EXPECT_EQ(rig.readPtt(), 0);
+    std::lock_guard guard(toldLock);
+    EXPECT_EQ(told, std::vector<std::string>{"Push-to-talk released by the watchdog after 0.3 s"}) << "a cut is a failure";
 }
 
 TEST_F(RigctldTest, UnreachableRigctldIsAnErrorLine)
@@ -186,32 +290,108 @@ TEST_F(RigctldTest, UnreachableRigctldIsAnErrorLine)
     EXPECT_EQ(error, "cannot reach rigctld:" + address + ": IO error");
 }
 
-// A radio that cannot be keyed gets nothing: no tone sounds, the engine is free again, and the
-// reason is told once per refusal.
-TEST_F(FailingLineTest, NothingSoundsWhenTheRadioCannotBeKeyed)
+// A radio that refuses to transmit gets nothing: no tone sounds, the engine is free again, the
+// reason is told once per refusal, and the radio ends released.
+TEST_F(RadioFaultTest, RefusedKeyingSendsNothing)
 {
-    auto transmitter = std::make_shared<Transmitter>(std::make_unique<FakePushToTalk>(false, keyed), TransmitTiming{});
-    std::vector<std::string> told;
-    transmitter->setOnError([&told](const std::string& line) { told.push_back(line); });
-    engine->setTransmitter(transmitter);
+    change([](FakeLine::Radio& r) { r.refuses = true; });
+    connect();
     callZvei(u"12345", false);
     callDtmf(u"123");
     engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
+    engine->waitForSequences(); // the keying, refused
     engine->stopDtmfTonePlay();
     EXPECT_TRUE(heard().empty());
     EXPECT_FALSE(engine->isTonePlaying());
-    EXPECT_EQ(told, std::vector<std::string>(3, "Push-to-talk: the line is dead; nothing is sent"));
+    EXPECT_EQ(toldLines(), std::vector<std::string>(3, "Push-to-talk: the line is dead; nothing is sent"));
+    EXPECT_TRUE(eventually([&] { return commands().back() == "read"; })) << "a refused keying is followed by a release";
+    EXPECT_FALSE(radioKeyed());
+}
+
+// The radio server stalls while a call wants the transmitter: the call gives up and sends
+// nothing; the keying the server takes late is released as soon as it has been taken.
+TEST_F(RadioFaultTest, LateKeyingEndsReleased)
+{
+    connect();
+    ASSERT_TRUE(eventually([&] { return commands().size() == 3; })); // open, release, read
+    change([](FakeLine::Radio& r) { r.stalls = true; });
+    callZvei(u"123", false);
+    engine->waitForSequences();
+    EXPECT_EQ(toldLines(), std::vector<std::string>{"Push-to-talk: the radio did not take the keying within 0.3 s; nothing is sent"});
+    letGo();
+    EXPECT_TRUE(eventually([&] { return commands().size() >= 6 && !radioKeyed(); }));
+    EXPECT_EQ(commands(), (std::vector<std::string>{"open", "release", "read", "key", "release", "read"}));
+    EXPECT_TRUE(heard().empty());
+}
+
+// A key held while the radio stalls: pressing and letting go never wait for the radio, and the
+// radio ends released once it answers.
+TEST_F(RadioFaultTest, AHeldKeyNeverWaitsForTheRadio)
+{
+    connect();
+    ASSERT_TRUE(eventually([&] { return commands().size() == 3; }));
+    change([](FakeLine::Radio& r) { r.stalls = true; });
+    engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
+    ASSERT_TRUE(eventually([&] { return commands().size() == 4; })); // the keying, stuck
+    engine->stopDtmfTonePlay();
+    EXPECT_EQ(commands().size(), 4u) << "the press and the release returned while the radio was stuck";
+    letGo();
+    engine->waitForSequences();
+    EXPECT_TRUE(eventually([&] { return commands().back() == "read" && !radioKeyed(); }));
+    EXPECT_TRUE(heard().empty());
+}
+
+// A radio that still reads keyed after the release is released again, with a word, until it
+// reads released.
+TEST_F(RadioFaultTest, ReleaseIsRepeatedUntilTheRadioReadsReleased)
+{
+    const std::shared_ptr<Transmitter> transmitter = connect();
+    engine->startZveiTonePlayWithFreq(1750);
+    ASSERT_TRUE(eventually([&] { return transmitter->isKeyed(); }));
+    change([](FakeLine::Radio& r) { r.readsKeyed = 2; });
+    engine->stopZveiTonePlay();
+    EXPECT_TRUE(transmitter->finish(3.0));
+    const std::vector<std::string> sent = commands();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "release"), 4) << "the first word, then three tries";
+    EXPECT_EQ(toldLines(), std::vector<std::string>{
+                               "Push-to-talk: the radio still reads keyed after the release; the transmitter may still "
+                               "be keyed, trying to release it"});
+}
+
+// The connection goes: the line is opened again, and its first word is a release.
+TEST_F(RadioFaultTest, ALostLineIsReopenedAndReleasedFirst)
+{
+    const std::shared_ptr<Transmitter> transmitter = connect();
+    engine->startZveiTonePlayWithFreq(2135);
+    ASSERT_TRUE(eventually([&] { return transmitter->isKeyed(); }));
+    change([](FakeLine::Radio& r) { r.loses = true; });
+    engine->stopZveiTonePlay();
+    EXPECT_TRUE(transmitter->finish(3.0));
+    EXPECT_EQ(commands(), (std::vector<std::string>{"open", "release", "read", "key", "release", "open", "release", "read"}));
+}
+
+// A stored setting that cannot be read is never taken as "no radio": nothing is sent, and why.
+TEST_F(RadioFaultTest, AnUnreadableSettingSendsNothing)
+{
+    const std::shared_ptr<Transmitter> transmitter = RadioLink::connect(PttConfig{}, timing, "the stored setting is wrong");
+    ASSERT_TRUE(transmitter);
+    std::vector<std::string> status;
+    transmitter->setOnStatus([&status](const std::string& line) { status.push_back(line); });
+    engine->setTransmitter(transmitter);
+    EXPECT_EQ(transmitter->waitUntilOpen(3.0, nullptr), Transmitter::Link::Unusable);
+    callDtmf(u"1");
+    EXPECT_TRUE(heard().empty());
+    EXPECT_EQ(status, std::vector<std::string>{"Push-to-talk cannot be used: the stored setting is wrong. Nothing is "
+                                               "sent until the setting is mended."});
 }
 
 // A sound device that fails stops the clock; the radio is released all the same, shortly after
 // the tail should have ended.
-TEST_F(FailingLineTest, ReleasedWhenTheSoundClockStandsStill)
+TEST_F(RadioFaultTest, ReleasedWhenTheSoundClockStandsStill)
 {
-    TransmitTiming timing;
-    timing.stalledClockGrace = 0.2;
-    engine->setTransmitter(std::make_shared<Transmitter>(std::make_unique<FakePushToTalk>(true, keyed), timing));
+    const std::shared_ptr<Transmitter> transmitter = connect();
     engine->startZveiTonePlayWithFreq(2135);
-    EXPECT_EQ(keyed.load(), 1);
+    ASSERT_TRUE(eventually([&] { return radioKeyed(); }));
     engine->stopZveiTonePlay(); // the clock never moves again
-    EXPECT_TRUE(eventually([&] { return keyed.load() == 0; }));
+    EXPECT_TRUE(eventually([&] { return !radioKeyed(); }));
 }

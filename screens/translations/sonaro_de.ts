@@ -513,10 +513,6 @@
         <translation>Codes</translation>
     </message>
     <message>
-        <source>Push-to-talk cannot be opened: %1. Nothing is sent until it can; see Settings.</source>
-        <translation>Die Sendetaste lässt sich nicht öffnen: %1. Bis dahin wird nichts gesendet; siehe Einstellungen.</translation>
-    </message>
-    <message>
         <source>Sound message</source>
         <translation>Tonmeldung</translation>
     </message>
@@ -527,6 +523,10 @@
     <message>
         <source>No sound device can be opened: %1. Nothing sounds until one can.</source>
         <translation>Kein Tonausgabegerät lässt sich öffnen: %1. Bis dahin erklingt nichts.</translation>
+    </message>
+    <message>
+        <source>Connecting to push-to-talk %1…</source>
+        <translation>Verbindung zur Sendetaste %1 wird hergestellt…</translation>
     </message>
 </context>
 <context>

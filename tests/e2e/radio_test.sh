@@ -88,7 +88,9 @@ check "the keyed call sounds" $'12345\n12345' "$(decode ZVEI1 "$work/keyed.wav")
 
 "$cli" zvei 12345 --ptt "rigctld:127.0.0.1:1" >/dev/null 2>"$work/unreachable.log"
 check "unreachable rigctld exits 1" 1 "$?"
-check "unreachable rigctld is one line" "sonaro-cli: push-to-talk: cannot reach rigctld:127.0.0.1:1: IO error; nothing was sent" \
+check "unreachable rigctld: waited for, then given up" \
+    "sonaro-cli: waiting for push-to-talk rigctld:127.0.0.1:1 to answer
+sonaro-cli: push-to-talk: cannot reach rigctld:127.0.0.1:1: IO error; nothing was sent" \
     "$(grep -v '^DEBUG\|^CRITICAL' "$work/unreachable.log")"
 check "unreachable rigctld: no tones" "" "$(tr -d '\0' <"$work/sound.raw" 2>/dev/null)"
 

@@ -213,16 +213,28 @@ void OnTheAirTest::radioDialogKeepsWhatItCannotUse()
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("problemLabel"))->text(), QStringLiteral("push-to-talk 'rts:': rts needs the port"));
 }
 
-// Tones are not sent unkeyed: a push-to-talk that cannot be opened is said on the window, every
-// refused press is said again, and a working setting clears the word.
+// Tones are not sent unkeyed: a push-to-talk that cannot be opened is said on the window (the
+// window waits for nothing meanwhile), every refused press is said again, and a working setting
+// clears the word. A stored setting that cannot be read is never taken as "no radio".
 void OnTheAirTest::unopenableRadioIsShownAndNothingSent()
 {
-    harness().store().setStringForKey("rigctld:127.0.0.1:1", RadioSettings::kPushToTalkKey);
+    harness().store().setStringForKey("rigctld:localhost", RadioSettings::kPushToTalkKey);
     SonaroWindow window;
     window.connectRadio();
-    QCOMPARE(window.radioMessage(), QStringLiteral("Push-to-talk cannot be opened: cannot reach rigctld:127.0.0.1:1: IO error. "
-                                                   "Nothing is sent until it can; see Settings."));
+    QTRY_COMPARE(window.radioMessage(), QStringLiteral("Push-to-talk cannot be used: the stored setting pushToTalk cannot be read "
+                                                       "(push-to-talk 'rigctld:localhost': rigctld needs HOST:PORT, as "
+                                                       "rigctld:127.0.0.1:4532). Nothing is sent until the setting is mended."));
     harness().engine().startZveiTonePlayWithFreq(1750);
+    harness().engine().waitForSequences();
+    harness().engine().stopZveiTonePlay();
+    QCOMPARE(harness().output().playedTones(), Tones{});
+
+    harness().store().setStringForKey("rigctld:127.0.0.1:1", RadioSettings::kPushToTalkKey);
+    window.connectRadio();
+    QTRY_COMPARE(window.radioMessage(), QStringLiteral("Push-to-talk is not answering: cannot reach rigctld:127.0.0.1:1: IO error. "
+                                                       "Trying again; check that the radio or its server runs, or change the setting."));
+    harness().engine().startZveiTonePlayWithFreq(1750);
+    harness().engine().waitForSequences();
     harness().engine().stopZveiTonePlay();
     QCOMPARE(harness().output().playedTones(), Tones{});
     QTRY_COMPARE(window.radioMessage(), QStringLiteral("Push-to-talk: cannot reach rigctld:127.0.0.1:1: IO error; nothing is sent"));

@@ -61,6 +61,11 @@ Rigctld::Rigctld()
     }
     for (int i = 0; i < 500 && !accepts(port_); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Listening is not answering: on a busy machine the daemon takes a while to serve its first
+    // client, and a test that connected before then would blame the transmitter.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (readPtt() < 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 Rigctld::~Rigctld()
