@@ -10,4 +10,6 @@ struct TransmitTiming {
     double stalledClockGrace = 1.0;
     // How long a keying waits for the radio to take it before nothing is sent.
     double answer = 3.0;
+    // While keyed, how often a radio that can say is asked whether it still is.
+    double checkKeyed = 1.0;
 };

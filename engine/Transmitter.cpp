@@ -232,7 +232,7 @@ void Transmitter::run()
             if (!openLocked(guard))
                 continue;
         }
-        if (watchdogLocked())
+        if (watchdogLocked() || checkKeyedLocked(guard))
             continue;
         settleReleaseLocked();
         const Radio wanted = wantsKeyedLocked() ? Radio::On : Radio::Off;
@@ -307,6 +307,7 @@ void Transmitter::commandLocked(std::unique_lock<std::mutex>& guard, bool key)
     if (key) {
         keyedFrame_ = clock_ ? clock_->frame() : 0;
         keyedSince_ = Clock::now();
+        checkAt_ = keyedSince_ + seconds(timing_.checkKeyed);
     } else {
         sentKey_ = false;
         if (releaseTrouble_) {
@@ -329,22 +330,63 @@ void Transmitter::failedLocked(bool key, const std::string& error)
         releaseTrouble_ = true;
         reportLocked("Push-to-talk: " + error + "; the transmitter may still be keyed, trying to release it");
     }
-    if (ptt_->lostTheLine()) {
-        ptt_->close();
-        link_ = Link::NotAnswering;
-        tellStatusLocked("Push-to-talk lost the radio: " + error + ". Reconnecting; check that the radio or its server runs.");
-    }
+    if (ptt_->lostTheLine())
+        loseLineLocked(error);
     changed_.notify_all();
+}
+
+// Whatever the radio was, it is unknown now: the next connection starts with a release.
+void Transmitter::loseLineLocked(const std::string& error)
+{
+    ptt_->close();
+    radio_ = Radio::Unknown;
+    link_ = Link::NotAnswering;
+    tellStatusLocked("Push-to-talk lost the radio: " + error + ". Reconnecting; check that the radio or its server runs.");
 }
 
 bool Transmitter::watchdogLocked()
 {
     if (radio_ != Radio::On || cut_ || Clock::now() < keyedSince_ + seconds(timing_.limit))
         return false;
+    cutLocked("Push-to-talk released by the watchdog after " + secondsText(timing_.limit));
+    return true;
+}
+
+// What plays is stopped by whoever follows the cut; the radio thread then releases.
+void Transmitter::cutLocked(const std::string& line)
+{
     cut_ = true;
     releaseAt_.reset();
     cuts_.fetch_add(1);
-    outbox_.push_back({Told::Cut, "Push-to-talk released by the watchdog after " + secondsText(timing_.limit)});
+    outbox_.push_back({Told::Cut, line});
+}
+
+// A radio server restarted or a radio switched off mid-call leaves the radio released while the
+// call plays on: asked now and then, such a transmission is cut rather than sent unkeyed.
+bool Transmitter::checkKeyedLocked(std::unique_lock<std::mutex>& guard)
+{
+    if (radio_ != Radio::On || !wantsKeyedLocked() || Clock::now() < checkAt_)
+        return false;
+    checkAt_ = Clock::now() + seconds(timing_.checkKeyed);
+    guard.unlock();
+    std::string error;
+    const std::optional<bool> keyed = ptt_->readKeyed(error);
+    const bool lost = ptt_->lostTheLine();
+    guard.lock();
+    if (!keyed && error.empty()) {
+        checkAt_ = Clock::time_point::max(); // this radio cannot say
+        return false;
+    }
+    if (radio_ != Radio::On || (keyed && *keyed) || (!keyed && !lost))
+        return false; // keyed, or a slow answer that says nothing either way
+    if (lost)
+        loseLineLocked(error);
+    else
+        radio_ = Radio::Off;
+    if (!cut_)
+        cutLocked(lost ? "Push-to-talk lost the radio while keyed (" + error + "); the transmission was stopped"
+                       : "Push-to-talk: the radio is no longer keyed; the transmission was stopped");
+    changed_.notify_all();
     return true;
 }
 
@@ -353,8 +395,10 @@ void Transmitter::settleReleaseLocked()
 {
     if (holds_ > 0 || !releaseAt_)
         return;
-    if (!clock_ || *releaseAt_ <= clock_->frame() || Clock::now() >= releaseBy_)
+    if (!clock_ || *releaseAt_ <= clock_->frame() || Clock::now() >= releaseBy_) {
         releaseAt_.reset();
+        changed_.notify_all(); // a leaving waiter may be done already
+    }
 }
 
 void Transmitter::waitLocked(std::unique_lock<std::mutex>& guard)
@@ -363,7 +407,7 @@ void Transmitter::waitLocked(std::unique_lock<std::mutex>& guard)
         const int64_t left = *releaseAt_ - clock_->frame();
         changed_.wait_for(guard, std::clamp<std::chrono::microseconds>(durationOf(left), 500us, 20ms));
     } else if (radio_ == Radio::On && !cut_) {
-        changed_.wait_until(guard, keyedSince_ + seconds(timing_.limit));
+        changed_.wait_until(guard, std::min(keyedSince_ + seconds(timing_.limit), checkAt_));
     } else {
         changed_.wait(guard);
     }

@@ -26,6 +26,8 @@ class SoundClock;
 // first command on every connection is a release; a release is confirmed by reading the radio back
 // where the line can, and tried again until it is; a keying that failed or came too late is
 // released; a watchdog cuts a transmission that runs past its limit; and leaving releases it.
+// Nothing goes out unkeyed: while keyed, a radio that can say is asked now and then, and a
+// transmission whose radio reads released or whose line was lost is cut.
 class Transmitter {
 public:
     enum class Link { Connecting, Ready, NotAnswering, Unusable };
@@ -82,6 +84,9 @@ private:
     void commandLocked(std::unique_lock<std::mutex>& guard, bool key);
     void failedLocked(bool key, const std::string& error);
     bool watchdogLocked();
+    bool checkKeyedLocked(std::unique_lock<std::mutex>& guard);
+    void cutLocked(const std::string& line);
+    void loseLineLocked(const std::string& error);
     void settleReleaseLocked();
     void waitLocked(std::unique_lock<std::mutex>& guard);
     bool wantsKeyedLocked() const;
@@ -112,6 +117,7 @@ private:
     bool cut_ = false;
     int64_t keyedFrame_ = 0;
     Clock::time_point keyedSince_;
+    Clock::time_point checkAt_; // the next look at whether the radio is still keyed
     std::optional<int64_t> releaseAt_;
     Clock::time_point releaseBy_; // on the wall clock, in case the sound's clock stands still
     bool quitting_ = false;

@@ -62,7 +62,7 @@ int64_t Mixer::play(VoiceId id, int64_t at, int64_t frames)
         return voice->startAt;
     if (voice->state != State::Ready)
         return kNow; // played and stopped: a sound plays once
-    voice->startAt = std::max(at, clock_);
+    voice->startAt = std::max({at, clock_, earliestStart_});
     voice->length = frames < 0 ? kEndless : frames;
     voice->stopAt = kNever;
     voice->position = 0;
@@ -122,6 +122,12 @@ void Mixer::advanceClock(int64_t frame)
     clock_ = std::max(clock_, frame);
 }
 
+void Mixer::holdStartsUntil(int64_t frame)
+{
+    std::lock_guard guard(lock_);
+    earliestStart_ = std::max(earliestStart_, frame);
+}
+
 bool Mixer::isActive() const
 {
     std::lock_guard guard(lock_);
@@ -152,8 +158,9 @@ void Mixer::mixVoice(Voice& voice, int32_t* sum, int64_t blockStart, int frames)
 {
     int first = 0;
     if (voice.state == State::Scheduled) {
-        // Late, because the clock jumped over it: it starts now, and keeps its length.
-        voice.startAt = std::max(voice.startAt, blockStart);
+        // Late, because the clock jumped over it or starts were held: it starts as soon as it
+        // may, and keeps its length.
+        voice.startAt = std::max({voice.startAt, blockStart, earliestStart_});
         if (voice.startAt >= blockStart + frames)
             return;
         if (endOf(voice) <= voice.startAt) {

@@ -50,6 +50,9 @@ public:
     int64_t clock() const;
     // Moves the clock forward over frames nobody hears, while the sink was closed.
     void advanceClock(int64_t frame);
+    // No voice starts before this frame; one placed earlier starts on it, keeping its length.
+    // A sound server may drop the first milliseconds of a stream that is only starting.
+    void holdStartsUntil(int64_t frame);
     // True while any voice sounds, fades or waits for its start.
     bool isActive() const;
     // How many times a voice began to sound in a rendered period, for latency measurements.
@@ -82,5 +85,6 @@ private:
     mutable InheritingMutex lock_;
     std::array<Voice, kMaxVoices> voices_{};
     int64_t clock_ = 0;
+    int64_t earliestStart_ = 0;
     std::atomic<uint64_t> onsets_{0};
 };

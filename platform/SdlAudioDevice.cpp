@@ -210,8 +210,11 @@ bool SdlAudioDevice::startLocked()
     if (wasLost_ && onLost_)
         onLost_({});
     wasLost_ = false;
-    // The frames that passed while it rested were silent; the clock carries on after them.
+    // The frames that passed while it rested were silent; the clock carries on after them. The
+    // new stream begins with a moment of silence: on a busy machine PulseAudio skips the first
+    // milliseconds of a stream whose data came late, which would cut the start of a key.
     mixer_.advanceClock(restFrame_ + framesSince(restSince_));
+    mixer_.holdStartsUntil(mixer_.clock() + kStreamLead);
     SDL_PauseAudioDevice(device_, 0);
     changed_.notify_all();
     return true;

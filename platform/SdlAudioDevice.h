@@ -36,6 +36,8 @@ public:
     // A device whose frames stand still this long while it is open has stopped taking sound. An
     // idle null sink or a Bluetooth headset may take its sound in bursts of a second or two.
     static constexpr std::chrono::milliseconds kStallLimit{3000};
+    // Silence at the start of each opening of the device, before anything may sound.
+    static constexpr int64_t kStreamLead = SoundClock::kFramesPerSecond * 30 / 1000;
     using LostHandler = std::function<void(const std::string& line)>;
 
     explicit SdlAudioDevice(Mixer& mixer, std::chrono::milliseconds restAfter = kRestAfter);

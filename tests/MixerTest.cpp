@@ -262,6 +262,41 @@ TEST(Mixer, ClockAdvancedOverSilenceMovesLateStartsAlong)
     EXPECT_EQ(out[500 + kFade], 0);
 }
 
+// A new stream's first frames are silence: a voice placed before the held frame, whether placed
+// before or after the hold was set, starts on it with its whole length; one placed later keeps
+// its frame.
+TEST(Mixer, HeldStartsBeginOnTheHeldFrameWithTheirLength)
+{
+    struct Case {
+        const char* name;
+        bool placedFirst;
+        int64_t at;
+        int64_t expectedStart;
+    };
+    const Case cases[] = {
+        {"placed, then held", true, 100, 1300},
+        {"held, then placed", false, 100, 1300},
+        {"placed after the hold", false, 2000, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mixer mixer;
+        const Mixer::VoiceId voice = steady(mixer);
+        if (c.placedFirst)
+            mixer.play(voice, c.at, 500);
+        mixer.holdStartsUntil(1300);
+        mixer.holdStartsUntil(200); // never earlier
+        if (!c.placedFirst)
+            mixer.play(voice, c.at, 500);
+        const std::vector<int16_t> out = render(mixer, 4000);
+        const int64_t start = c.expectedStart;
+        EXPECT_EQ(out[static_cast<size_t>(start - 1)], 0);
+        EXPECT_EQ(out[static_cast<size_t>(start + kFade)], kLevel);
+        EXPECT_EQ(out[static_cast<size_t>(start + 499)], kLevel);
+        EXPECT_EQ(out[static_cast<size_t>(start + 500 + kFade)], 0);
+    }
+}
+
 TEST(Mixer, CountsOnsetsOncePerPlay)
 {
     Mixer mixer;

@@ -131,6 +131,7 @@ protected:
     {
         timing.answer = 0.3;
         timing.stalledClockGrace = 0.2;
+        timing.checkKeyed = 600; // the command lists stay exact unless a test asks for looks
     }
     ~RadioFaultTest() override
     {
@@ -395,3 +396,49 @@ TEST_F(RadioFaultTest, ReleasedWhenTheSoundClockStandsStill)
     engine->stopZveiTonePlay(); // the clock never moves again
     EXPECT_TRUE(eventually([&] { return !radioKeyed(); }));
 }
+
+// The radio stops being keyed behind the transmitter's back, mid-transmission: the held tone is
+// stopped rather than sent unkeyed, the cut is told as a failure, and a lost line is opened again
+// with a release.
+struct UnkeyedCase {
+    const char* name;
+    std::function<void(FakeLine::Radio&)> happens;
+    std::string told;
+    std::vector<std::string> lastCommands;
+};
+
+void PrintTo(const UnkeyedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UnkeyedMidTransmission : public RadioFaultTest, public ::testing::WithParamInterface<UnkeyedCase> {};
+
+TEST_P(UnkeyedMidTransmission, IsCutNotSentUnkeyed)
+{
+    timing.checkKeyed = 0.1;
+    const std::shared_ptr<Transmitter> transmitter = connect();
+    engine->startZveiTonePlayWithFreq(1750);
+    ASSERT_TRUE(eventually([&] { return transmitter->isKeyed() && engine->isTonePlaying(); }));
+    change(GetParam().happens);
+    EXPECT_TRUE(eventually([&] { return !engine->isTonePlaying(); }, 2000ms)) << "the tone must not go on unkeyed";
+    EXPECT_EQ(transmitter->cuts(), 1u);
+    EXPECT_TRUE(transmitter->finish(3.0));
+    engine->stopZveiTonePlay(); // the finger lifts later
+    EXPECT_EQ(toldLines(), std::vector<std::string>{GetParam().told});
+    const std::vector<std::string> sent = commands();
+    const std::vector<std::string>& last = GetParam().lastCommands;
+    ASSERT_GE(sent.size(), last.size());
+    EXPECT_EQ(std::vector<std::string>(sent.end() - static_cast<std::ptrdiff_t>(last.size()), sent.end()), last);
+    EXPECT_FALSE(radioKeyed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RadioFaultTest, UnkeyedMidTransmission,
+    ::testing::Values(
+        UnkeyedCase{"RadioDropsTheKeying", [](FakeLine::Radio& r) { r.keyed = false; },
+                    "Push-to-talk: the radio is no longer keyed; the transmission was stopped", {"key", "read"}},
+        UnkeyedCase{"LineLost", [](FakeLine::Radio& r) { r.loses = true; },
+                    "Push-to-talk lost the radio while keyed (the line is gone); the transmission was stopped",
+                    {"key", "read", "open", "release", "read"}}),
+    [](const ::testing::TestParamInfo<UnkeyedCase>& info) { return std::string(info.param.name); });
