@@ -202,6 +202,16 @@ void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& cloc
     engine.waitForSequences();
 }
 
+// Nothing was keyed: a radio thread still stuck on a silent server has nothing left to release,
+// and is not waited for, so that Ctrl-C ends a wait for the radio at once.
+int leaveUnkeyed(const Transmitter& transmitter, int status)
+{
+    if (transmitter.mayBeKeyed())
+        return status;
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -278,7 +288,7 @@ int main(int argc, char** argv)
     const std::string& problem = rendering || options->ptt ? std::string() : radio.pushToTalkProblem;
     std::shared_ptr<Transmitter> transmitter = RadioLink::connect(ptt, radio.timing, problem);
     if (transmitter && !reachRadio(*transmitter, ptt))
-        return quitSignal.load() ? 128 + quitSignal.load() : kRuntimeError;
+        return leaveUnkeyed(*transmitter, quitSignal.load() ? 128 + quitSignal.load() : kRuntimeError);
     MixerAudioOutput output(mixer, *sink);
     AudioOutput::setShared(&output);
 

@@ -43,7 +43,7 @@ Transmitter::~Transmitter()
     {
         std::lock_guard guard(lock_);
         quitting_ = true;
-        quitBy_ = Clock::now() + seconds(kLeaveSeconds);
+        quitBy_ = Clock::now() + (gaveUp_ ? Clock::duration::zero() : seconds(kLeaveSeconds));
     }
     changed_.notify_all();
     thread_.join();
@@ -162,9 +162,11 @@ bool Transmitter::finish(double wait)
 {
     std::unique_lock guard(lock_);
     const Clock::time_point until = Clock::now() + seconds(timing_.tail + timing_.stalledClockGrace + wait);
-    return changed_.wait_until(guard, until, [this] {
+    const bool done = changed_.wait_until(guard, until, [this] {
         return holds_ == 0 && !releaseAt_ && !mayStillBeKeyedLocked();
     });
+    gaveUp_ = !done;
+    return done;
 }
 
 Transmitter::Link Transmitter::waitUntilOpen(double wait, const std::atomic<bool>* cancelled)
@@ -195,6 +197,12 @@ bool Transmitter::isKeyed() const
 {
     std::lock_guard guard(lock_);
     return radio_ == Radio::On;
+}
+
+bool Transmitter::mayBeKeyed() const
+{
+    std::lock_guard guard(lock_);
+    return mayStillBeKeyedLocked();
 }
 
 int64_t Transmitter::keyedFrame() const

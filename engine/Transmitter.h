@@ -52,7 +52,8 @@ public:
     // The transmission's last sound ends on this frame.
     void end(int64_t frame);
     // For leaving: waits until every transmission ended and the release was confirmed, for at
-    // most the tail, the stalled-clock grace and the given seconds. False when it was not.
+    // most the tail, the stalled-clock grace and the given seconds. False when it was not: then
+    // leaving waits no longer than the radio's command under way.
     bool finish(double seconds = kLeaveSeconds);
     // Waits until the line is open or cannot be, for at most the given seconds or until cancelled.
     Link waitUntilOpen(double seconds, const std::atomic<bool>* cancelled);
@@ -62,6 +63,8 @@ public:
     std::string problem() const;
     // Confirmed keyed.
     bool isKeyed() const;
+    // A key command went out (or is going out) whose release is not confirmed.
+    bool mayBeKeyed() const;
     // The frame on which the radio was last keyed.
     int64_t keyedFrame() const;
     // Counts the watchdog's releases, so that a sequence sees its transmission was cut.
@@ -121,6 +124,7 @@ private:
     std::optional<int64_t> releaseAt_;
     Clock::time_point releaseBy_; // on the wall clock, in case the sound's clock stands still
     bool quitting_ = false;
+    bool gaveUp_ = false; // a finish() waited its time in vain
     Clock::time_point quitBy_;
     std::string lastStatus_;
     // What is to be told, in order, once the lock is let go.

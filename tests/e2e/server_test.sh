@@ -87,22 +87,24 @@ play_cases() { # label
 
 # A receiver must hear every call exactly however busy the machine is.
 play_loaded() { # label
-    local label=$1 i wrong=0 pid
+    local label=$1 i got wrong=() pid
     for _ in 1 2; do
         sha256sum /dev/zero >/dev/null &
         hogs+=($!)
     done
     for i in $(seq "$loaded_dtmf"); do
         heard "$work/busy.wav" dtmf '1234567890*#'
-        [ "$(decode DTMF "$work/busy.wav" | tr -d '\n')" = '1234567890*#' ] || wrong=$((wrong + 1))
+        got=$(decode DTMF "$work/busy.wav" | tr -d '\n')
+        [ "$got" = '1234567890*#' ] || wrong+=("run $i: $got")
     done
-    check "$label, both cores busy: $loaded_dtmf dial strings, none wrong" 0 "$wrong"
-    wrong=0
+    check "$label, both cores busy: $loaded_dtmf dial strings, none wrong" "" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
+    wrong=()
     for i in $(seq "$loaded_zvei"); do
         heard "$work/busy.wav" zvei 19382 --twice
-        [ "$(decode ZVEI1 "$work/busy.wav" | tr '\n' ' ')" = '19382 19382 ' ] || wrong=$((wrong + 1))
+        got=$(decode ZVEI1 "$work/busy.wav" | tr '\n' ' ')
+        [ "$got" = '19382 19382 ' ] || wrong+=("run $i: $got")
     done
-    check "$label, both cores busy: $loaded_zvei five-tone calls twice, none wrong" 0 "$wrong"
+    check "$label, both cores busy: $loaded_zvei five-tone calls twice, none wrong" "" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
     for pid in "${hogs[@]}"; do kill "$pid"; wait "$pid" 2>/dev/null; done
     hogs=()
 }
