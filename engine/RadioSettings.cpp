@@ -62,7 +62,8 @@ RadioSettings RadioSettings::load(const UserDefaults& store)
 void RadioSettings::save(UserDefaults& store) const
 {
     store.setStringForKey(outputDevice, kOutputDeviceKey);
-    store.setStringForKey(ptt.text(), kPushToTalkKey);
+    // One that cannot be read is kept as it was written, for its owner to mend.
+    store.setStringForKey(pushToTalkProblem.empty() ? ptt.text() : pushToTalkText, kPushToTalkKey);
     store.setStringForKey(secondsText(timing.delay), kTxDelayKey);
     store.setStringForKey(secondsText(timing.tail), kTxTailKey);
     store.setStringForKey(secondsText(timing.limit), kTxLimitKey);

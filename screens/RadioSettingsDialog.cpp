@@ -22,6 +22,18 @@ constexpr KindRow kKinds[] = {
     {PttConfig::Kind::Rigctld, QT_TRANSLATE_NOOP("RadioSettingsDialog", "rigctld on the network"), "127.0.0.1:4532"},
 };
 
+// The row of a stored setting that cannot be read: shown as it is, kept unless another is chosen.
+constexpr int kUnreadable = -1;
+
+const KindRow* rowFor(int kind)
+{
+    for (const KindRow& row : kKinds) {
+        if (static_cast<int>(row.kind) == kind)
+            return &row;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 RadioSettingsDialog::RadioSettingsDialog(const RadioSettings& settings, const std::vector<std::string>& devices, QWidget* parent)
@@ -38,15 +50,21 @@ RadioSettingsDialog::RadioSettingsDialog(const RadioSettings& settings, const st
         ui->deviceBox->addItem(tr("%1 (not connected)").arg(chosen), chosen); // kept, not lost
     ui->deviceBox->setCurrentIndex(std::max(0, ui->deviceBox->findData(chosen)));
 
+    if (!settings.pushToTalkProblem.empty())
+        ui->pttKindBox->addItem(tr("Cannot be read: %1").arg(QString::fromStdString(settings.pushToTalkText)), kUnreadable);
     for (const KindRow& row : kKinds)
         ui->pttKindBox->addItem(tr(row.caption), static_cast<int>(row.kind));
-    ui->pttKindBox->setCurrentIndex(std::max(0, ui->pttKindBox->findData(static_cast<int>(settings.ptt.kind))));
+    const int kind = settings.pushToTalkProblem.empty() ? static_cast<int>(settings.ptt.kind) : kUnreadable;
+    ui->pttKindBox->setCurrentIndex(std::max(0, ui->pttKindBox->findData(kind)));
     if (settings.ptt.rigModel > 0)
         ui->rigModelBox->setValue(settings.ptt.rigModel);
     ui->portEdit->setText(QString::fromStdString(settings.ptt.port));
     ui->delayBox->setValue(settings.timing.delay);
     ui->tailBox->setValue(settings.timing.tail);
     ui->limitBox->setValue(static_cast<int>(settings.timing.limit));
+    shownDelay_ = ui->delayBox->value();
+    shownTail_ = ui->tailBox->value();
+    shownLimit_ = ui->limitBox->value();
     showKind();
 
     connect(ui->pttKindBox, &QComboBox::currentIndexChanged, this, &RadioSettingsDialog::showKind);
@@ -59,9 +77,9 @@ RadioSettingsDialog::~RadioSettingsDialog() = default;
 // Only what the chosen kind needs is shown.
 void RadioSettingsDialog::showKind()
 {
-    const int index = std::max(0, ui->pttKindBox->currentIndex());
-    const KindRow& row = kKinds[index];
-    const bool keys = row.kind != PttConfig::Kind::None;
+    const KindRow* chosen = rowFor(ui->pttKindBox->currentData().toInt());
+    const KindRow& row = chosen ? *chosen : kKinds[0];
+    const bool keys = chosen && row.kind != PttConfig::Kind::None;
     ui->rigModelTitle->setVisible(row.kind == PttConfig::Kind::Rig);
     ui->rigModelBox->setVisible(row.kind == PttConfig::Kind::Rig);
     for (QWidget* widget : std::initializer_list<QWidget*>{ui->portTitle, ui->portEdit, ui->delayTitle, ui->delayBox, ui->tailTitle,
@@ -69,14 +87,27 @@ void RadioSettingsDialog::showKind()
         widget->setVisible(keys);
     ui->portTitle->setText(row.kind == PttConfig::Kind::Gpio ? tr("Pin") : row.kind == PttConfig::Kind::Rigctld ? tr("Host:port") : tr("Port"));
     ui->portEdit->setPlaceholderText(QString::fromLatin1(row.portHint));
-    ui->problemLabel->clear();
+    if (chosen)
+        ui->problemLabel->clear();
+    else
+        ui->problemLabel->setText(tr("Nothing is sent while %1. Choose how the radio is keyed.")
+                                      .arg(QString::fromStdString(shown_.pushToTalkProblem)));
 }
 
 bool RadioSettingsDialog::settings(RadioSettings& settings) const
 {
     settings = shown_;
     settings.outputDevice = ui->deviceBox->currentData().toString().toStdString();
-    const KindRow& row = kKinds[std::max(0, ui->pttKindBox->currentIndex())];
+    // Both kept as they stand, the stored value and the times can be looked at and left alone.
+    settings.timing.delay = ui->delayBox->value() == shownDelay_ ? shown_.timing.delay : ui->delayBox->value();
+    settings.timing.tail = ui->tailBox->value() == shownTail_ ? shown_.timing.tail : ui->tailBox->value();
+    settings.timing.limit = ui->limitBox->value() == shownLimit_ ? shown_.timing.limit : ui->limitBox->value();
+    const KindRow* chosen = rowFor(ui->pttKindBox->currentData().toInt());
+    if (!chosen)
+        return true;
+    const KindRow& row = *chosen;
+    settings.pushToTalkText.clear();
+    settings.pushToTalkProblem.clear();
     PttConfig ptt;
     ptt.kind = row.kind;
     if (row.kind != PttConfig::Kind::None) {
@@ -91,9 +122,6 @@ bool RadioSettingsDialog::settings(RadioSettings& settings) const
         ptt = *parsed;
     }
     settings.ptt = ptt;
-    settings.timing.delay = ui->delayBox->value();
-    settings.timing.tail = ui->tailBox->value();
-    settings.timing.limit = ui->limitBox->value();
     return true;
 }
 

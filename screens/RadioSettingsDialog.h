@@ -30,4 +30,9 @@ private:
 
     std::unique_ptr<Ui::RadioSettingsDialog> ui;
     RadioSettings shown_;
+    // The times as the boxes first showed them: a stored value they cannot show exactly is kept
+    // unless the user changes it.
+    double shownDelay_ = 0;
+    double shownTail_ = 0;
+    int shownLimit_ = 0;
 };

@@ -217,6 +217,14 @@
 <context>
     <name>RadioSettingsDialog</name>
     <message>
+        <source>Cannot be read: %1</source>
+        <translation>Nicht lesbar: %1</translation>
+    </message>
+    <message>
+        <source>Nothing is sent while %1. Choose how the radio is keyed.</source>
+        <translation>Es wird nichts gesendet, solange gilt: %1. Wählen Sie, wie das Funkgerät getastet wird.</translation>
+    </message>
+    <message>
         <source>Sound device and push-to-talk</source>
         <translation>Audiogerät und Sendetaste</translation>
     </message>

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -211,6 +212,39 @@ void OnTheAirTest::radioDialogKeepsWhatItCannotUse()
     dialog.findChild<QLineEdit*>(QStringLiteral("portEdit"))->clear();
     QVERIFY(!dialog.settings(shown));
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("problemLabel"))->text(), QStringLiteral("push-to-talk 'rts:': rts needs the port"));
+}
+
+// Stored values the boxes cannot show exactly, and a push-to-talk that cannot be read, are written
+// back as they were unless the user changes them; the unreadable one is shown as it stands, with
+// what is wrong, never as "None".
+void OnTheAirTest::radioDialogKeepsWhatItCannotShow()
+{
+    MemoryUserDefaults& store = harness().store();
+    store.setStringForKey("rigctld:localhost", RadioSettings::kPushToTalkKey);
+    store.setStringForKey("100", RadioSettings::kTxDelayKey);
+    store.setStringForKey("0.123", RadioSettings::kTxTailKey);
+    const RadioSettings stored = RadioSettings::load(store);
+    RadioSettingsDialog dialog(stored, {});
+    auto* kinds = dialog.findChild<QComboBox*>(QStringLiteral("pttKindBox"));
+    QCOMPARE(kinds->currentText(), QStringLiteral("Cannot be read: rigctld:localhost"));
+    QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("problemLabel"))->text().startsWith(
+        QStringLiteral("Nothing is sent while the stored setting pushToTalk cannot be read (")));
+
+    RadioSettings shown;
+    QVERIFY(dialog.settings(shown));
+    shown.save(store);
+    QCOMPARE(store.stringForKey(RadioSettings::kPushToTalkKey), std::string("rigctld:localhost"));
+    QCOMPARE(RadioSettings::load(store).timing.delay, 100.0);
+    QCOMPARE(RadioSettings::load(store).timing.tail, 0.123);
+
+    auto* tail = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("tailBox"));
+    tail->setValue(0.3);
+    kinds->setCurrentIndex(kinds->findData(static_cast<int>(PttConfig::Kind::None)));
+    QVERIFY(dialog.settings(shown));
+    shown.save(store);
+    QCOMPARE(store.stringForKey(RadioSettings::kPushToTalkKey), std::string("none"));
+    QCOMPARE(RadioSettings::load(store).timing.tail, 0.3);
+    QCOMPARE(RadioSettings::load(store).timing.delay, 100.0);
 }
 
 // Tones are not sent unkeyed: a push-to-talk that cannot be opened is said on the window (the

@@ -19,6 +19,7 @@ private slots:
     void panelsSaveTheirCodesUnderAName();
     void damagedCodesFileIsReported();
     void radioDialogKeepsWhatItCannotUse();
+    void radioDialogKeepsWhatItCannotShow();
     void unopenableRadioIsShownAndNothingSent();
     void missingSoundServerIsShown();
 
