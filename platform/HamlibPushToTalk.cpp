@@ -103,7 +103,7 @@ HamlibPushToTalk::~HamlibPushToTalk()
         setKeyed(false, ignored);
     close();
     if (rig_)
-        rig_cleanup(rig_);
+        rig_cleanup(rig_); // set up, never opened
 }
 
 void HamlibPushToTalk::close()
@@ -113,6 +113,9 @@ void HamlibPushToTalk::close()
     RIG* expected = rig_;
     keyedRig.compare_exchange_strong(expected, nullptr);
     rig_close(rig_);
+    // A reconnect starts from a new handle, as after a failed opening.
+    rig_cleanup(rig_);
+    rig_ = nullptr;
     opened_ = false;
 }
 
@@ -158,6 +161,9 @@ bool HamlibPushToTalk::open(std::string& error)
     const int status = rig_open(rig_);
     if (status != RIG_OK) {
         error = "cannot reach " + config_.text() + ": " + reasonFor(status);
+        // What a failed opening allocated is lost to the next one on the same handle.
+        rig_cleanup(rig_);
+        rig_ = nullptr;
         return false;
     }
     opened_ = true;

@@ -20,6 +20,7 @@ cleanup() {
 trap cleanup EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/hamlib_lsan.supp:print_suppressions=0"
 mkdir -p "$XDG_CONFIG_HOME/Sonaro"
 settings="$XDG_CONFIG_HOME/Sonaro/sonaro.conf"
 
