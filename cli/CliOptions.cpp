@@ -146,7 +146,8 @@ const Option kOptions[] = {
     {"--ptt", nullptr, "FORM",
      "key the transmitter around the sound, through Hamlib:\n"
      "rig:MODEL:PORT (CAT), rts:PORT, dtr:PORT, cm108:PORT,\n"
-     "gpio:PIN, rigctld:HOST:PORT, or none",
+     "gpio:PIN, rigctld:HOST:PORT, vox[:SECONDS[:LEVEL]]\n"
+     "(a lead-in tone wakes the radio's voice operation), or none",
      [](Parse& p, const std::string& text) {
          p.options.ptt = PttConfig::parse(text, p.error);
          return p.options.ptt.has_value();

@@ -239,7 +239,9 @@ int main(int argc, char** argv)
     if (options->command == CliOptions::Command::Call && !takeSavedCode(*options))
         return kRuntimeError;
     const bool rendering = !options->outputPath.empty();
-    if (rendering && options->ptt && options->ptt->keys()) {
+    // A radio keyed by voice is keyed by the sound itself, which a file holds as well.
+    const bool voiced = options->ptt && options->ptt->kind == PttConfig::Kind::Vox;
+    if (rendering && options->ptt && options->ptt->keys() && !voiced) {
         Log::line("--ptt keys a radio, and --output plays to a file: use one (see sonaro-cli --help)");
         return kUsageError;
     }
@@ -252,7 +254,7 @@ int main(int argc, char** argv)
     if (options->device && !rendering && !knownDevice(*options->device))
         return kRuntimeError;
     // A file is not a radio: the stored push-to-talk keys nothing while rendering.
-    const PttConfig ptt = rendering ? PttConfig() : options->ptt.value_or(radio.ptt);
+    const PttConfig ptt = rendering && !voiced ? PttConfig() : options->ptt.value_or(radio.ptt);
     if (options->txDelay)
         radio.timing.delay = *options->txDelay;
 

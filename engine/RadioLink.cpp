@@ -29,6 +29,13 @@ private:
     const std::string reason_;
 };
 
+// A radio that keys itself on the sound it hears: there is nothing to command, and no one to ask.
+class VoiceKeyedLine final : public PushToTalk {
+public:
+    bool open(std::string&) override { return true; }
+    bool setKeyed(bool, std::string&) override { return true; }
+};
+
 } // namespace
 
 std::shared_ptr<Transmitter> RadioLink::connect(const PttConfig& ptt, const TransmitTiming& timing, const std::string& problem)
@@ -37,6 +44,13 @@ std::shared_ptr<Transmitter> RadioLink::connect(const PttConfig& ptt, const Tran
         return std::make_shared<Transmitter>(std::make_unique<UnusablePushToTalk>(problem), timing);
     if (!ptt.keys())
         return nullptr;
+    if (ptt.kind == PttConfig::Kind::Vox) {
+        // The lead-in takes the place of the delay: the radio's voice operation opens during it.
+        TransmitTiming voiced = timing;
+        voiced.delay = ptt.leadIn;
+        voiced.leadInLevel = ptt.leadInLevel;
+        return std::make_shared<Transmitter>(std::make_unique<VoiceKeyedLine>(), voiced);
+    }
     // A second Ctrl-C leaves at once, but not with the radio keyed.
     QuitSignals::atForcedExit(&HamlibPushToTalk::releaseOnTheWayOut);
     return std::make_shared<Transmitter>(std::make_unique<HamlibPushToTalk>(ptt), timing);

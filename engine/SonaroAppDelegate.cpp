@@ -135,10 +135,10 @@ void SonaroAppDelegate::setLastZveiString(std::u16string text)
 }
 
 // Synthesis and player creation, outside the engine lock: a stop never waits for them.
-std::unique_ptr<AVBufferPlayer> SonaroAppDelegate::makeTone(int32_t freq1, int32_t freq2, bool dual) const
+std::unique_ptr<AVBufferPlayer> SonaroAppDelegate::makeTone(int32_t freq1, int32_t freq2, bool dual, float level) const
 {
     const int32_t frames = samplerate();
-    const float gain = gainVal();
+    const float gain = gainVal() * level;
     std::unique_ptr<float[]> samples;
     // A size the WAV format cannot hold is refused by the player before any synthesis.
     if (frames > 0 && WavImage::sizeForFrames(frames)) {
@@ -176,6 +176,17 @@ int64_t SonaroAppDelegate::startTone(std::unique_ptr<AVBufferPlayer> tone, int64
     }
     // Released here, outside the lock; it still sounds until it was told to stop.
     return start;
+}
+
+// From now until the first tone, which starts where the lead-in stops: the two crossfade, so the
+// radio's voice operation hears no gap.
+void SonaroAppDelegate::playLeadIn(double level, int64_t until)
+{
+    const int64_t now = AudioOutput::shared().clock().frame();
+    if (level <= 0 || until <= now)
+        return;
+    const int32_t hz = TransmitTiming::kLeadInHz;
+    startTone(makeTone(hz, hz, false, static_cast<float>(level)), now, until - now);
 }
 
 void SonaroAppDelegate::stopTone(int64_t at)
@@ -238,6 +249,7 @@ void SonaroAppDelegate::keyLiveTone(uint64_t press, Transmitter& radio, std::uni
         return; // busy but silent until the release, as when no player can be made
     if (liveHold_.exchange(true))
         radio.end(*first); // the earlier press's keying carries on
+    playLeadIn(radio.timing().leadInLevel, *first);
     playLiveToneLocked(std::move(tone), *first);
 }
 
@@ -423,6 +435,7 @@ bool SonaroAppDelegate::beginTransmission(TransmitHold& hold, SequenceTimeline& 
         return false;
     }
     timeline.notBefore(hold.firstFrame());
+    playLeadIn(hold.leadInLevel(), hold.firstFrame());
     return true;
 }
 

@@ -130,7 +130,8 @@ private:
 
     SonaroAppDelegate();
 
-    std::unique_ptr<AVBufferPlayer> makeTone(int32_t freq1, int32_t freq2, bool dual) const;
+    std::unique_ptr<AVBufferPlayer> makeTone(int32_t freq1, int32_t freq2, bool dual, float level = 1.0f) const;
+    void playLeadIn(double level, int64_t until);
     // Frames on the output's clock; kNow (-1) for as soon as possible, kEndless (-1) until stopped.
     // Returns the frame the tone starts on, or kNow when that is not known.
     int64_t startTone(std::unique_ptr<AVBufferPlayer> tone, int64_t at, int64_t frames);

@@ -28,6 +28,8 @@ public:
     bool isOn() const { return firstFrame_.has_value(); }
     // The first frame a tone may start on.
     int64_t firstFrame() const { return firstFrame_.value_or(0); }
+    // How loud a lead-in plays up to the first frame, for a radio keyed by voice; 0 for none.
+    double leadInLevel() const { return transmitter_ ? transmitter_->timing().leadInLevel : 0; }
     // True once the watchdog cut the transmission short.
     bool wasCut() const { return transmitter_ && transmitter_->cuts() != cuts_; }
     // The last sound ends on this frame; the radio is released after the tail. Once only.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // When the transmitter is keyed around what sounds, in seconds.
 struct TransmitTiming {
     double delay = 0.2;  // from keying to the first tone: the radio needs it to come up to power
@@ -12,4 +14,10 @@ struct TransmitTiming {
     double answer = 3.0;
     // While keyed, how often a radio that can say is asked whether it still is.
     double checkKeyed = 1.0;
+    // A radio keyed by voice hears a lead-in tone through the delay, at this share of the tones'
+    // level; 0 for none.
+    double leadInLevel = 0;
+    // Below every tone of every standard and above the tones that keep a repeater's squelch open,
+    // so that a receiver decodes nothing from it.
+    static constexpr int32_t kLeadInHz = 330;
 };

@@ -152,6 +152,7 @@ bool HamlibPushToTalk::open(std::string& error)
         break;
     }
     case Kind::None:
+    case Kind::Vox: // keyed by the sound itself, never through Hamlib
         break;
     }
     if (!configured) {

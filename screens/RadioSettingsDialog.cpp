@@ -20,6 +20,7 @@ constexpr KindRow kKinds[] = {
     {PttConfig::Kind::Cm108, QT_TRANSLATE_NOOP("RadioSettingsDialog", "CM108 sound interface"), "/dev/hidraw0"},
     {PttConfig::Kind::Gpio, QT_TRANSLATE_NOOP("RadioSettingsDialog", "GPIO pin"), "17"},
     {PttConfig::Kind::Rigctld, QT_TRANSLATE_NOOP("RadioSettingsDialog", "rigctld on the network"), "127.0.0.1:4532"},
+    {PttConfig::Kind::Vox, QT_TRANSLATE_NOOP("RadioSettingsDialog", "Voice operation (VOX), woken by a lead-in tone"), "0.3:1"},
 };
 
 // The row of a stored setting that cannot be read: shown as it is, kept unless another is chosen.
@@ -82,10 +83,15 @@ void RadioSettingsDialog::showKind()
     const bool keys = chosen && row.kind != PttConfig::Kind::None;
     ui->rigModelTitle->setVisible(row.kind == PttConfig::Kind::Rig);
     ui->rigModelBox->setVisible(row.kind == PttConfig::Kind::Rig);
-    for (QWidget* widget : std::initializer_list<QWidget*>{ui->portTitle, ui->portEdit, ui->delayTitle, ui->delayBox, ui->tailTitle,
-                                                           ui->tailBox, ui->limitTitle, ui->limitBox})
+    for (QWidget* widget : std::initializer_list<QWidget*>{ui->portTitle, ui->portEdit, ui->tailTitle, ui->tailBox, ui->limitTitle, ui->limitBox})
         widget->setVisible(keys);
-    ui->portTitle->setText(row.kind == PttConfig::Kind::Gpio ? tr("Pin") : row.kind == PttConfig::Kind::Rigctld ? tr("Host:port") : tr("Port"));
+    // The lead-in takes the place of the delay.
+    ui->delayTitle->setVisible(keys && row.kind != PttConfig::Kind::Vox);
+    ui->delayBox->setVisible(keys && row.kind != PttConfig::Kind::Vox);
+    ui->portTitle->setText(row.kind == PttConfig::Kind::Gpio      ? tr("Pin")
+                               : row.kind == PttConfig::Kind::Rigctld ? tr("Host:port")
+                               : row.kind == PttConfig::Kind::Vox     ? tr("Lead-in (seconds:level)")
+                                                                      : tr("Port"));
     ui->portEdit->setPlaceholderText(QString::fromLatin1(row.portHint));
     if (chosen)
         ui->problemLabel->clear();
@@ -112,9 +118,11 @@ bool RadioSettingsDialog::settings(RadioSettings& settings) const
     ptt.kind = row.kind;
     if (row.kind != PttConfig::Kind::None) {
         // Through the one parser, so that the window stores nothing the command line would refuse.
+        const std::string field = ui->portEdit->text().trimmed().toStdString();
         const std::string prefix = PttConfig{row.kind, ui->rigModelBox->value(), {}}.text();
+        const std::string text = row.kind != PttConfig::Kind::Vox ? prefix + field : field.empty() ? prefix : prefix + ":" + field;
         std::string error;
-        const std::optional<PttConfig> parsed = PttConfig::parse(prefix + ui->portEdit->text().trimmed().toStdString(), error);
+        const std::optional<PttConfig> parsed = PttConfig::parse(text, error);
         if (!parsed) {
             ui->problemLabel->setText(QString::fromStdString(error));
             return false;

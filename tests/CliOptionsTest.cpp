@@ -95,8 +95,9 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
         {{"zvei", "12345", "--standard", "ccir1"}, "--standard goes with selcall only"},
         {{"dtmf", "1", "--device="}, "--device needs a device name (see --list-devices)"},
         {{"dtmf", "1", "--tx-delay", "11"}, "--tx-delay needs seconds from 0 to 10, not '11'"},
-        {{"dtmf", "1", "--ptt", "vox"},
-         "push-to-talk 'vox': the forms are rig:MODEL:PORT, rts:PORT, dtr:PORT, cm108:PORT, gpio:PIN, rigctld:HOST:PORT or none"},
+        {{"dtmf", "1", "--ptt", "serial"},
+         "push-to-talk 'serial': the forms are rig:MODEL:PORT, rts:PORT, dtr:PORT, cm108:PORT, gpio:PIN, rigctld:HOST:PORT, "
+         "vox[:SECONDS[:LEVEL]] or none"},
         {{"zvei", "12345", "--seconds", "2"}, "--seconds goes with tone only"},
         {{"dtmf", "1", "--output="}, "--output needs a file name"},
     };
@@ -145,6 +146,9 @@ TEST(PttConfig, FormsAndTheirErrors)
         {"gpio:17", PttConfig::Kind::Gpio, 0, "17"},
         {"rigctld:localhost:4532", PttConfig::Kind::Rigctld, 0, "localhost:4532"},
         {"rigctld:[::1]:4532", PttConfig::Kind::Rigctld, 0, "[::1]:4532"},
+        {"vox", PttConfig::Kind::Vox, 0, ""},
+        {"vox:0.5", PttConfig::Kind::Vox, 0, "0.5"},
+        {"vox:0.5:0.25", PttConfig::Kind::Vox, 0, "0.5:0.25"},
         {"none", PttConfig::Kind::None, 0, ""},
     };
     for (const auto& form : forms) {
@@ -158,6 +162,15 @@ TEST(PttConfig, FormsAndTheirErrors)
     }
     std::string error;
     EXPECT_EQ(PttConfig::parse("", error)->kind, PttConfig::Kind::None);
+    const struct {
+        const char* text;
+        double seconds;
+        double level;
+    } leadIns[] = {{"vox", 0.3, 1.0}, {"vox:0.5", 0.5, 1.0}, {"vox:2:0.25", 2.0, 0.25}};
+    for (const auto& leadIn : leadIns) {
+        EXPECT_EQ(PttConfig::parse(leadIn.text, error)->leadIn, leadIn.seconds) << leadIn.text;
+        EXPECT_EQ(PttConfig::parse(leadIn.text, error)->leadInLevel, leadIn.level) << leadIn.text;
+    }
 
     const struct {
         const char* text;
@@ -169,6 +182,10 @@ TEST(PttConfig, FormsAndTheirErrors)
         {"gpio", "push-to-talk 'gpio': gpio needs the pin"},
         {"rigctld:4532", "push-to-talk 'rigctld:4532': rigctld needs HOST:PORT, as rigctld:127.0.0.1:4532"},
         {"rigctld:host:99999", "push-to-talk 'rigctld:host:99999': rigctld needs HOST:PORT, as rigctld:127.0.0.1:4532"},
+        {"vox:5", "push-to-talk 'vox:5': vox takes the lead-in's seconds (0.05 to 3) and its level (0.01 to 1), as vox:0.3:1"},
+        {"vox:0.3:2", "push-to-talk 'vox:0.3:2': vox takes the lead-in's seconds (0.05 to 3) and its level (0.01 to 1), as vox:0.3:1"},
+        {"vox:loud", "push-to-talk 'vox:loud': vox takes the lead-in's seconds (0.05 to 3) and its level (0.01 to 1), as vox:0.3:1"},
+        {"vox:", "push-to-talk 'vox:': vox takes the lead-in's seconds (0.05 to 3) and its level (0.01 to 1), as vox:0.3:1"},
     };
     for (const auto& c : wrong) {
         EXPECT_FALSE(PttConfig::parse(c.text, error)) << c.text;

@@ -442,3 +442,45 @@ INSTANTIATE_TEST_SUITE_P(
                     "Push-to-talk lost the radio while keyed (the line is gone); the transmission was stopped",
                     {"key", "read", "open", "release", "read"}}),
     [](const ::testing::TestParamInfo<UnkeyedCase>& info) { return std::string(info.param.name); });
+
+// A radio keyed by its own voice operation: the lead-in sounds from the keying to the first tone
+// and crossfades into it, for a call and for a held call tone alike, and is never sent twice
+// within one transmission.
+class VoiceKeyedTest : public RenderedEngineFixture {
+protected:
+    void connect(const char* form)
+    {
+        std::string error;
+        engine->setTransmitter(RadioLink::connect(*PttConfig::parse(form, error), TransmitTiming{}));
+    }
+    static std::vector<int> candidates()
+    {
+        return {TransmitTiming::kLeadInHz, 1060, 1160, 1270, 1400, 1530, 1670, 1830, 2000, 2200, 2400, 1750};
+    }
+};
+
+TEST_F(VoiceKeyedTest, LeadInRunsFromTheKeyingIntoTheFirstTone)
+{
+    connect("vox:0.5");
+    callZvei(u"12345", true);
+    const std::vector<HeardTone> heard = this->heard(candidates());
+    ASSERT_EQ(heard.size(), 11u) << "the lead-in once, then both passes";
+    EXPECT_EQ(heard[0].frequencies, std::vector<int>{TransmitTiming::kLeadInHz});
+    EXPECT_EQ(heard[1].start - heard[0].start, SoundClock::framesFor(0.5)) << "the lead-in takes the place of the delay";
+    EXPECT_EQ(heard[0].end, heard[1].start) << "no gap the voice operation could drop out in";
+    EXPECT_EQ(heard[1].frequencies, std::vector<int>{1060});
+}
+
+TEST_F(VoiceKeyedTest, AHeldCallToneHasItsLeadInToo)
+{
+    connect("vox");
+    engine->startZveiTonePlayWithFreq(1750);
+    engine->waitForSequences();
+    sound.advanceTo(sound.frame() + SoundClock::framesFor(1.0));
+    engine->stopZveiTonePlay();
+    const std::vector<HeardTone> heard = this->heard(candidates());
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].frequencies, std::vector<int>{TransmitTiming::kLeadInHz});
+    EXPECT_EQ(heard[1].start - heard[0].start, SoundClock::framesFor(PttConfig::kLeadInSeconds));
+    EXPECT_EQ(heard[1].frequencies, std::vector<int>{1750});
+}

@@ -217,6 +217,14 @@
 <context>
     <name>RadioSettingsDialog</name>
     <message>
+        <source>Voice operation (VOX), woken by a lead-in tone</source>
+        <translation>Sprachsteuerung (VOX), geweckt durch einen Vorlaufton</translation>
+    </message>
+    <message>
+        <source>Lead-in (seconds:level)</source>
+        <translation>Vorlauf (Sekunden:Pegel)</translation>
+    </message>
+    <message>
         <source>Cannot be read: %1</source>
         <translation>Nicht lesbar: %1</translation>
     </message>

@@ -43,6 +43,26 @@ check "pzvei repeat is 2600 Hz" 2600 "$(printf '%.0f' "$(frequency "$work/pzvei0
 "$cli" zvei 11233 --output "$work/zvei.wav" 2>/dev/null
 check "zvei stays ZVEI-1" "1E23E" "$(decode ZVEI1 "$work/zvei.wav")"
 
+# --- A radio keyed by voice: the lead-in wakes it, and a receiver decodes nothing from it. Every
+# code still decodes whole after it, and the lead-in alone decodes in no demodulator.
+demodulators="DTMF ZVEI1 ZVEI2 ZVEI3 DZVEI PZVEI EEA EIA CCIR"
+# EIA is left out: multimon-ng drops the last of its 33 ms tones at some offsets in a file, a
+# plain call's too (after 0.2 s of silence), so its verdict would follow the lead-in's length.
+for standard in zvei1 zvei2 zvei3 dzvei ccir1 ccir2 eea; do
+    demodulator=$(echo "$standard" | tr a-z A-Z | sed 's/^CCIR[12]$/CCIR/')
+    "$cli" selcall --standard "$standard" 11233 --ptt vox --output "$work/vox.wav" 2>/dev/null
+    # Heard as a receiver hears it, listening before the transmission began.
+    sox "$work/vox.wav" "$work/vox-$standard.wav" pad 0.1 0
+    check "vox: $standard decodes after the lead-in" 1E23E "$(decode "$demodulator" "$work/vox-$standard.wav")"
+done
+"$cli" dtmf '1234567890*#' --ptt vox:1:0.5 --output "$work/vox-dtmf.wav" 2>/dev/null
+check "vox: dial string decodes after the lead-in" '1234567890*#' "$(decode DTMF "$work/vox-dtmf.wav" | tr -d '\n')"
+sox "$work/vox-dtmf.wav" "$work/lead-in.wav" trim 0 0.95 pad 0 0.3
+check "vox: the lead-in is 330 Hz" 330 "$(printf '%.0f' "$(frequency "$work/lead-in.wav" 0.1 0.5)")"
+heard_in_lead_in=
+for demodulator in $demodulators; do heard_in_lead_in+=$(decode "$demodulator" "$work/lead-in.wav"); done
+check "vox: the lead-in decodes as nothing in $demodulators" "" "$heard_in_lead_in"
+
 # --- The sound device, by name. The disk driver has one, named as SDL names its default.
 "$cli" --list-devices >"$work/devices.txt"
 check "devices listed" "System audio output device" "$(cat "$work/devices.txt")"

@@ -212,6 +212,20 @@ void OnTheAirTest::radioDialogKeepsWhatItCannotUse()
     dialog.findChild<QLineEdit*>(QStringLiteral("portEdit"))->clear();
     QVERIFY(!dialog.settings(shown));
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("problemLabel"))->text(), QStringLiteral("push-to-talk 'rts:': rts needs the port"));
+
+    // Voice operation: the field holds the lead-in, empty for its defaults.
+    kinds->setCurrentIndex(kinds->findData(static_cast<int>(PttConfig::Kind::Vox)));
+    const struct {
+        const char* field;
+        const char* stored;
+    } leadIns[] = {{"", "vox"}, {"0.5", "vox:0.5"}, {" 0.5:0.25 ", "vox:0.5:0.25"}};
+    for (const auto& leadIn : leadIns) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("portEdit"))->setText(QString::fromLatin1(leadIn.field));
+        QVERIFY(dialog.settings(shown));
+        QCOMPARE(shown.ptt.text(), std::string(leadIn.stored));
+    }
+    dialog.findChild<QLineEdit*>(QStringLiteral("portEdit"))->setText(QStringLiteral("9"));
+    QVERIFY(!dialog.settings(shown));
 }
 
 // Stored values the boxes cannot show exactly, and a push-to-talk that cannot be read, are written
