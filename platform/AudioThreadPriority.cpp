@@ -21,20 +21,28 @@ pid_t AudioThreadPriority::currentThread()
     return static_cast<pid_t>(syscall(SYS_gettid));
 }
 
-bool AudioThreadPriority::raise(pid_t tid, std::string& outcome)
+AudioThreadPriority::Outcome AudioThreadPriority::raiseCurrentThread()
 {
     sched_param param{};
     param.sched_priority = kRealtimePriority;
     // Reset on fork: a child of the sound thread must not inherit the right to starve the machine.
-    if (sched_setscheduler(tid, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0) {
-        outcome = "real-time";
-        return true;
-    }
+    if (sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0)
+        return {Got::RealTime, 0};
     const int realtimeError = errno;
-    if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), -20) == 0) {
-        outcome = "nice -20";
-        return true;
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(currentThread()), -20) == 0)
+        return {Got::HighestNice, realtimeError};
+    return {Got::Nothing, realtimeError};
+}
+
+std::string AudioThreadPriority::describe(Outcome outcome)
+{
+    switch (outcome.got) {
+    case Got::RealTime:
+        return "real-time";
+    case Got::HighestNice:
+        return "nice -20";
+    case Got::Nothing:
+        break;
     }
-    outcome = std::string("neither real-time nor a higher priority: ") + std::strerror(realtimeError);
-    return false;
+    return std::string("neither real-time nor a higher priority: ") + std::strerror(outcome.error);
 }

@@ -9,8 +9,17 @@
 // for the highest ordinary priority, whichever the system allows.
 class AudioThreadPriority {
 public:
-    // Raises the thread `tid` of this process. Says what it got, or why it got nothing.
-    static bool raise(pid_t tid, std::string& outcome);
-    // The calling thread's id, as raise() takes it.
+    enum class Got { RealTime, HighestNice, Nothing };
+    struct Outcome {
+        Got got = Got::Nothing;
+        int error = 0; // why real-time scheduling was refused
+    };
+
+    // Raises the calling thread. A few system calls and no allocation: the sound callback calls
+    // it on its first period.
+    static Outcome raiseCurrentThread();
+    // What the thread got, or why it got nothing, for the log.
+    static std::string describe(Outcome outcome);
+    // The calling thread's id.
     static pid_t currentThread();
 };

@@ -86,7 +86,10 @@ int deviceFrames()
 {
     const char* chosen = std::getenv("SONARO_AUDIO_FRAMES");
     const int frames = chosen ? std::atoi(chosen) : 0;
-    return frames >= 64 && frames <= 8192 ? frames : SdlAudioDevice::kDeviceFrames;
+    if (frames >= 64 && frames <= 8192)
+        return frames;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver && std::strcmp(driver, "pipewire") == 0 ? SdlAudioDevice::kPipewireFrames : SdlAudioDevice::kDeviceFrames;
 }
 
 // A chosen device that goes away must take its stream with it, as PulseAudio does for SDL: moved
@@ -328,9 +331,10 @@ bool SdlAudioDevice::isAwake() const
 void SdlAudioDevice::fill(void* self, Uint8* stream, int length)
 {
     auto* device = static_cast<SdlAudioDevice*>(self);
-    // Read once per thread: the watcher raises whichever thread SDL feeds from.
-    thread_local const pid_t feeder = AudioThreadPriority::currentThread();
-    device->feeder_.store(feeder, std::memory_order_relaxed);
+    // Raised on its first period, not when the watcher next looks: a stream's first tones need it
+    // most. Each opening has a thread of its own.
+    thread_local const pid_t feeder = device->raiseFeeder();
+    (void)feeder;
     device->mixer_.render(reinterpret_cast<int16_t*>(stream), length / static_cast<int>(sizeof(int16_t)));
 }
 
@@ -350,14 +354,24 @@ std::string SdlAudioDevice::lostReasonLocked()
     return {};
 }
 
+pid_t SdlAudioDevice::raiseFeeder()
+{
+    const AudioThreadPriority::Outcome outcome = AudioThreadPriority::raiseCurrentThread();
+    feederGot_.store(static_cast<int>(outcome.got), std::memory_order_relaxed);
+    feederError_.store(outcome.error, std::memory_order_relaxed);
+    const pid_t self = AudioThreadPriority::currentThread();
+    feeder_.store(self, std::memory_order_release);
+    return self;
+}
+
 bool SdlAudioDevice::checkLocked(std::unique_lock<std::mutex>& guard)
 {
-    const pid_t feeder = feeder_.load(std::memory_order_relaxed);
-    if (feeder != 0 && feeder != raised_) {
-        raised_ = feeder;
-        std::string outcome;
-        AudioThreadPriority::raise(feeder, outcome);
-        Log::line("DEBUG: sound thread: %s", outcome.c_str());
+    const pid_t feeder = feeder_.load(std::memory_order_acquire);
+    if (feeder != 0 && feeder != toldFeeder_) {
+        toldFeeder_ = feeder;
+        const AudioThreadPriority::Outcome outcome{static_cast<AudioThreadPriority::Got>(feederGot_.load(std::memory_order_relaxed)),
+                                                   feederError_.load(std::memory_order_relaxed)};
+        Log::line("DEBUG: sound thread: %s", AudioThreadPriority::describe(outcome).c_str());
     }
     const std::string lost = lostReasonLocked();
     if (lost.empty())

@@ -22,9 +22,10 @@ class Mixer;
 // clock. Once nothing has sounded for a while the device is closed, so that no thread wakes at
 // rest; the next sound opens it again. While it is closed the clock runs on the system clock.
 //
-// While it is open, a watcher raises the thread that feeds it, and notices when the device went
-// away (unplugged, its server gone) or stopped taking sound: it closes the device and says so,
-// and the next sound opens the chosen device again, or the default while that one is missing.
+// While it is open, the thread that feeds it raises itself on its first period, and a watcher
+// notices when the device went away (unplugged, its server gone) or stopped taking sound: it
+// closes the device and says so, and the next sound opens the chosen device again, or the
+// default while that one is missing.
 class SdlAudioDevice final : public AudioSink {
 public:
     static constexpr std::chrono::milliseconds kRestAfter{2000};
@@ -33,11 +34,15 @@ public:
     // real-time thread that no lock holder keeps waiting, left none.
     // SONARO_AUDIO_FRAMES overrides it.
     static constexpr int kDeviceFrames = 512;
+    // PipeWire's graph runs at the quantum its streams ask for, and a stream fed late misses a
+    // whole quantum: at 512 frames 2 calls in 60 lost one beside four CPU hogs, at 1024 none.
+    static constexpr int kPipewireFrames = 1024;
     // A device whose frames stand still this long while it is open has stopped taking sound. An
     // idle null sink or a Bluetooth headset may take its sound in bursts of a second or two.
     static constexpr std::chrono::milliseconds kStallLimit{3000};
-    // Silence at the start of each opening of the device, before anything may sound.
-    static constexpr int64_t kStreamLead = SoundClock::kFramesPerSecond * 30 / 1000;
+    // Silence at the start of each opening of the device, before anything may sound. Beside four
+    // CPU hogs PulseAudio cut up to 2.3 ms off the first tone of a new stream without it.
+    static constexpr int64_t kStreamLead = SoundClock::kFramesPerSecond * 20 / 1000;
     using LostHandler = std::function<void(const std::string& line)>;
 
     explicit SdlAudioDevice(Mixer& mixer, std::chrono::milliseconds restAfter = kRestAfter);
@@ -77,6 +82,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     static void fill(void* self, Uint8* stream, int length);
+    pid_t raiseFeeder();
     static int64_t framesSince(Clock::time_point then);
     int64_t frameLocked() const;
     bool startLocked();
@@ -105,8 +111,10 @@ private:
     int64_t restFrame_ = 0;
     Clock::time_point restSince_;
     bool quitting_ = false;
-    std::atomic<pid_t> feeder_{0}; // the thread SDL calls fill() on
-    pid_t raised_ = 0;
+    std::atomic<pid_t> feeder_{0}; // the thread SDL calls fill() on, once it raised itself
+    std::atomic<int> feederGot_{0}; // its AudioThreadPriority::Got
+    std::atomic<int> feederError_{0};
+    pid_t toldFeeder_ = 0;
     int64_t lastClock_ = 0;
     Clock::time_point clockMoved_;
     LostHandler onLost_;
