@@ -5,6 +5,7 @@
 #include "Mixer.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,6 +32,19 @@ void quietenAlsa()
     dlclose(alsa);
 }
 
+bool pipewireRuns()
+{
+    const char* dir = std::getenv("PIPEWIRE_RUNTIME_DIR");
+    if (!dir || !*dir)
+        dir = std::getenv("XDG_RUNTIME_DIR");
+    const char* remote = std::getenv("PIPEWIRE_REMOTE");
+    if (!dir || !*dir)
+        return false;
+    const std::string socket = std::string(dir) + "/" + (remote && *remote ? remote : "pipewire-0");
+    struct stat info {};
+    return stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
 // Mixers show the program's icon, and PulseAudio routes by the role, from properties SDL does not
 // set: libpulse and libpipewire read them from these variables. What the user put there stays.
 bool ownsPipewireProps = false;
@@ -44,8 +58,10 @@ void describeToServers()
     if (ownsPipewireProps)
         setenv("PIPEWIRE_PROPS", "{ application.icon-name = \"org.sonaro.sonaro\" }", 1);
     // SDL asks PulseAudio for a buffer of a single period, which a busy machine still ran dry
-    // now and then; 20 ms gives the server room and keeps a key quick.
-    setenv("PULSE_LATENCY_MSEC", "20", 0);
+    // now and then; 20 ms gives the server room and keeps a key quick. PipeWire's PulseAudio
+    // server still lost a few milliseconds in one call of 60 beside four CPU hogs at 20 ms, none
+    // at 30: where PipeWire runs, it most likely is the server.
+    setenv("PULSE_LATENCY_MSEC", pipewireRuns() ? "30" : "20", 0);
 }
 
 // Sound servers show the program by these names in their mixers, and route by the role.
