@@ -258,7 +258,11 @@ std::string CliOptions::usage()
         std::string left = std::string("  ") + (option.shortName ? std::string(option.shortName) + ", " : "") + option.name;
         if (option.value)
             left += std::string(" ") + option.value;
-        left.resize(std::max(kHelpColumn, left.size() + 1), ' ');
+        // A name too long for the column gets a line of its own, so the help stays in line.
+        if (left.size() >= kHelpColumn)
+            left += "\n" + std::string(kHelpColumn, ' ');
+        else
+            left.resize(kHelpColumn, ' ');
         const std::string help = option.help;
         size_t start = 0;
         for (bool first = true; start <= help.size(); first = false) {

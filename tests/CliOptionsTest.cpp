@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <sstream>
+
 namespace {
 
 std::optional<CliOptions> parse(std::vector<std::string> arguments, std::string* error = nullptr)
@@ -128,6 +131,38 @@ TEST(CliOptions, SelcallCallDevicesAndRadio)
     EXPECT_EQ(call->command, CliOptions::Command::Call);
     EXPECT_EQ(call->codeName, "Fire station");
     EXPECT_EQ(parse({"--list-devices"})->command, CliOptions::Command::ListDevices);
+}
+
+// Every option's help starts in one column, also after a name too long for it.
+TEST(CliOptions, HelpStaysInItsColumn)
+{
+    constexpr size_t kColumn = 20;
+    std::istringstream text(CliOptions::usage());
+    std::string line;
+    bool wantsHelpNext = false;
+    int options = 0;
+    while (std::getline(text, line)) {
+        const bool option = line.rfind("  -", 0) == 0;
+        const bool continued = line.size() > kColumn && line.find_first_not_of(' ') == kColumn;
+        if (wantsHelpNext) {
+            EXPECT_TRUE(continued) << "no help below: " << line;
+        }
+        wantsHelpNext = false;
+        if (!option)
+            continue;
+        ++options;
+        const size_t padding = line.find("  ", 2);
+        if (padding == std::string::npos) {
+            // The name filled the column: the line holds the name alone, its help comes below.
+            std::istringstream words(line);
+            EXPECT_LE(std::distance(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()), 3)
+                << "help beside a long name: " << line;
+            wantsHelpNext = true;
+            continue;
+        }
+        EXPECT_EQ(line.find_first_not_of(' ', padding), kColumn) << line;
+    }
+    EXPECT_GT(options, 10);
 }
 
 // Every form reads back as itself, so what the settings store is what was configured.

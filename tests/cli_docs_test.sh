@@ -40,5 +40,5 @@ check "options" "--standard " "$(complete_line selcall --sta)"
 check "standards" "ccir1 ccir2 " "$(complete_line selcall --standard cc)"
 check "push-to-talk forms" "rig: rigctld:127.0.0.1:4532 " "$(complete_line --ptt rig)"
 check "sound devices, quoted" 'System\ audio\ output\ device ' \
-    "$(SDL_AUDIODRIVER=disk SDL_DISK_FILE=/dev/null complete_line dtmf 1 --device Sys)"
+    "$(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null complete_line dtmf 1 --device Sys)"
 finish_checks
