@@ -15,6 +15,8 @@
 #include <pulse/simple.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -37,7 +39,14 @@ public:
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.fragsize = kBlock * 2;
         int error = 0;
+        // The device sets PulseAudio's latency for the whole process once it opened; the recorder
+        // must keep its small fragments, or PipeWire's graph would run at a larger quantum for all.
+        const char* set = std::getenv("PULSE_LATENCY_MSEC");
+        const std::string latency = set ? set : "";
+        unsetenv("PULSE_LATENCY_MSEC");
         stream_ = pa_simple_new(nullptr, "sonaro-bench", PA_STREAM_RECORD, monitor, "monitor", &format, nullptr, &attr, &error);
+        if (set)
+            setenv("PULSE_LATENCY_MSEC", latency.c_str(), 1);
         if (stream_)
             thread_ = std::thread([this] { read(); });
     }
