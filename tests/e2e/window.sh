@@ -1,13 +1,21 @@
 # Sourced inside an Xvfb session: starts the dialer and waits for its window.
 # start_window SONARO LOG sets pid (the program), window (its X id), WIDTH and HEIGHT.
+
+# The X id of the first shown window whose title matches, once it shows (up to 10 s); else empty.
+wait_for_window() { # title-pattern
+    local found= i
+    for i in $(seq 100); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    echo "$found"
+}
+
 start_window() {
     "$1" 2>"$2" &
     pid=$!
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^Sonaro$' 2>/dev/null | head -n 1)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
+    window=$(wait_for_window '^Sonaro$')
     if [ -z "$window" ]; then
         echo "the window never showed; the program said:"
         tail -n 20 "$2"

@@ -62,11 +62,7 @@ until_ptt 1 5 >"$work/keyed_ms"
 sleep 0.5
 xmessage -geometry +300+0 "another program" &
 message=$!
-for _ in $(seq 100); do
-    other=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -n 1)
-    [ -n "$other" ] && break
-    sleep 0.05
-done
+other=$(wait_for_window '^xmessage$')
 focused=$(now_ms)
 xdotool windowfocus --sync "$other"
 until_ptt 0 5 >"$work/released_ms"
