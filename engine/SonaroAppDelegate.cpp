@@ -162,12 +162,10 @@ int64_t SonaroAppDelegate::startTone(std::unique_ptr<AVBufferPlayer> tone, int64
     int64_t start = AudioPlayer::kNow;
     {
         std::lock_guard guard(engineLock_);
-        // Stopped on the frame the new tone starts on, the two crossfade.
-        if (isTonePlaying_.load()) {
-            if (player)
-                player->stopAtFrame(at);
-            isTonePlaying_.store(false);
-        }
+        // Stopped on the frame the new tone starts on, the two crossfade. The flag stays set
+        // throughout: a reader must never see a tone that goes on as stopped.
+        if (isTonePlaying_.load() && player)
+            player->stopAtFrame(at);
         previous = std::move(player);
         player = std::move(tone);
         if (player)

@@ -61,84 +61,117 @@ private:
     std::thread thread_;
 };
 
+// An engine on a mixer that a thread of its own renders, with short buffers that keep runs brisk.
+class EngineUnderStress : public ::testing::Test {
+protected:
+    EngineUnderStress()
+    {
+        store.set("defaultsSamplerate", 441);
+        store.set("defaultsDtmfTonePause", 0.002);
+        store.set("defaultsZveiTonePause", 0.001);
+        store.set("defaultsZveiRepeatPause", 0.003);
+        UserDefaults::setStandardUserDefaults(&store);
+        AudioOutput::setShared(&output);
+        audio = std::make_unique<RenderThread>(mixer);
+        engine = SonaroAppDelegate::create();
+        engine->applicationDidFinishLaunchingWithOptions();
+        engine->applicationDidBecomeActive();
+    }
+    ~EngineUnderStress() override
+    {
+        engine.reset();
+        audio.reset();
+        AudioOutput::setShared(nullptr);
+        UserDefaults::setStandardUserDefaults(nullptr);
+    }
+
+    LogCapture log; // keeps the run quiet
+    MemoryUserDefaults store;
+    Mixer mixer;
+    RenderedClockSink sink{mixer};
+    MixerAudioOutput output{mixer, sink};
+    std::unique_ptr<RenderThread> audio;
+    std::shared_ptr<SonaroAppDelegate> engine;
+};
+
 } // namespace
 
 // Keys, tone calls, calls and setting changes from the main thread, while workers step and the
 // audio thread mixes: afterwards the engine must be idle and silent, with nothing left sounding.
-TEST(ConcurrencyStress, MainThreadWorkersAndAudioThreadTogether)
+TEST_F(EngineUnderStress, MainThreadWorkersAndAudioThreadTogether)
 {
-    LogCapture log; // keeps the run quiet
-    MemoryUserDefaults store;
-    store.set("defaultsSamplerate", 441); // short buffers keep the run brisk
-    store.set("defaultsDtmfTonePause", 0.002);
-    store.set("defaultsZveiTonePause", 0.001);
-    store.set("defaultsZveiRepeatPause", 0.003);
-    UserDefaults::setStandardUserDefaults(&store);
-    Mixer mixer;
-    RenderedClockSink sink(mixer);
-    MixerAudioOutput output(mixer, sink);
-    AudioOutput::setShared(&output);
-    {
-        RenderThread audio(mixer);
-        auto engine = SonaroAppDelegate::create();
-        engine->applicationDidFinishLaunchingWithOptions();
-        engine->applicationDidBecomeActive();
-
-        std::mt19937 random(20261212);
-        for (int action = 0; action < 600; ++action) {
-            switch (random() % 8) {
-            case 0:
-                if (!engine->isTonePlaying())
-                    engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
-                break;
-            case 1:
-                engine->stopDtmfTonePlay();
-                break;
-            case 2:
-                engine->stopZveiTonePlay();
-                engine->startZveiTonePlayWithFreq(random() % 2 ? 1750 : 2135);
-                break;
-            case 3:
-                if (!engine->isTonePlaying()) {
-                    engine->setDtmfToneKeys(u"12#5");
-                    engine->setIsTonePlaying(true);
-                    engine->startDtmfTonePlayWithCall();
-                }
-                break;
-            case 4:
-                if (!engine->isTonePlaying()) {
-                    engine->setZveiToneKeys(u"11223");
-                    engine->setIsTonePlaying(true);
-                    if (random() % 2)
-                        engine->startZveiTonePlayWithCall2();
-                    else
-                        engine->startZveiTonePlayWithCall();
-                }
-                break;
-            case 5:
-                engine->setSamplerate(random() % 2 ? 441 : 882);
-                engine->setGainVal(static_cast<float>(random() % 10) / 10.0f);
-                break;
-            case 6:
-                engine->setDtmfToneKeys(u"9");
-                engine->setZveiToneKeys(u"");
-                break;
-            default:
-                engine->applicationDidBecomeActive();
-                break;
+    std::mt19937 random(20261212);
+    for (int action = 0; action < 600; ++action) {
+        switch (random() % 8) {
+        case 0:
+            if (!engine->isTonePlaying())
+                engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
+            break;
+        case 1:
+            engine->stopDtmfTonePlay();
+            break;
+        case 2:
+            engine->stopZveiTonePlay();
+            engine->startZveiTonePlayWithFreq(random() % 2 ? 1750 : 2135);
+            break;
+        case 3:
+            if (!engine->isTonePlaying()) {
+                engine->setDtmfToneKeys(u"12#5");
+                engine->setIsTonePlaying(true);
+                engine->startDtmfTonePlayWithCall();
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            break;
+        case 4:
+            if (!engine->isTonePlaying()) {
+                engine->setZveiToneKeys(u"11223");
+                engine->setIsTonePlaying(true);
+                if (random() % 2)
+                    engine->startZveiTonePlayWithCall2();
+                else
+                    engine->startZveiTonePlayWithCall();
+            }
+            break;
+        case 5:
+            engine->setSamplerate(random() % 2 ? 441 : 882);
+            engine->setGainVal(static_cast<float>(random() % 10) / 10.0f);
+            break;
+        case 6:
+            engine->setDtmfToneKeys(u"9");
+            engine->setZveiToneKeys(u"");
+            break;
+        default:
+            engine->applicationDidBecomeActive();
+            break;
         }
-        engine->waitForSequences();
-        engine->stopDtmfTonePlay();
-        EXPECT_FALSE(engine->isTonePlaying());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (mixer.isActive() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_FALSE(mixer.isActive());
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    AudioOutput::setShared(nullptr);
-    UserDefaults::setStandardUserDefaults(nullptr);
+    engine->waitForSequences();
+    engine->stopDtmfTonePlay();
+    EXPECT_FALSE(engine->isTonePlaying());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (mixer.isActive() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(mixer.isActive());
+}
+
+// A finger that slides from key to key replaces the held tone without a stop: whoever watches
+// the engine (the window's display, a caller waiting to start a call) never sees it idle.
+TEST_F(EngineUnderStress, ReplacedToneNeverReadsAsStopped)
+{
+    engine->startZveiTonePlayWithFreq(1750);
+    std::atomic<bool> sliding{true};
+    std::atomic<int> readStopped{0};
+    std::thread watcher([&] {
+        while (sliding.load())
+            readStopped += engine->isTonePlaying() ? 0 : 1;
+    });
+    for (int key = 0; key < 2000; ++key)
+        engine->startZveiTonePlayWithFreq(key % 2 ? 1750 : 2135);
+    sliding.store(false);
+    watcher.join();
+    EXPECT_EQ(readStopped.load(), 0);
+    engine->stopZveiTonePlay();
+    EXPECT_FALSE(engine->isTonePlaying());
 }
 
 TEST(ConcurrencyStress, MixerVoicesComeAndGoWhileItRenders)
