@@ -85,36 +85,41 @@ play_cases() { # label
     done
 }
 
-# A receiver must hear every call exactly however busy the machine is. Through PipeWire's
-# PulseAudio server a call beside CPU hogs still comes out wrong now and then (a key heard twice,
-# most often the fourth): that is an open fault, counted and shown here but not yet a failure.
-loaded_check() { # name wrong-runs
-    if [ "$SDL_AUDIODRIVER" = pulseaudio ] && [ "$sound_server" = pipewire ] && [ -n "$2" ]; then
-        echo "KNOWN FAULT, not counted: $1: $2"
-        return
-    fi
-    check "$1" "" "$2"
+# Where a recording falls silent inside a tone (a gap far shorter than any between keys), and
+# how long the host took the machine's CPUs away meanwhile: what a wrong run is shown with.
+dropouts() { # wav steal-ms
+    stretches "$1" | awk -v steal="$2" '
+        NR > 1 && $1 - end < 25 { printf "silent %.1f ms at %.0f ms; ", $1 - end, end }
+        { end = $2 }
+        END { printf "host steal %d ms", steal }'
 }
 
+steal_ms() { # the CPU time the host has taken from this machine since it started, in ms
+    awk -v hz="$(getconf CLK_TCK)" '/^cpu / { print int($9 * 1000 / hz) }' /proc/stat
+}
+
+# A receiver must hear every call exactly however busy the machine is.
 play_loaded() { # label
-    local label=$1 i got wrong=() pid
+    local label=$1 i got wrong=() pid stolen
     for _ in 1 2; do
         sha256sum /dev/zero >/dev/null &
         hogs+=($!)
     done
     for i in $(seq "$loaded_dtmf"); do
+        stolen=$(steal_ms)
         heard "$work/busy.wav" dtmf '1234567890*#'
         got=$(decode DTMF "$work/busy.wav" | tr -d '\n')
-        [ "$got" = '1234567890*#' ] || wrong+=("run $i: $got")
+        [ "$got" = '1234567890*#' ] || wrong+=("run $i: $got ($(dropouts "$work/busy.wav" $(($(steal_ms) - stolen))))")
     done
-    loaded_check "$label, both cores busy: $loaded_dtmf dial strings, none wrong" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
+    check "$label, both cores busy: $loaded_dtmf dial strings, none wrong" "" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
     wrong=()
     for i in $(seq "$loaded_zvei"); do
+        stolen=$(steal_ms)
         heard "$work/busy.wav" zvei 19382 --twice
         got=$(decode ZVEI1 "$work/busy.wav" | tr '\n' ' ')
-        [ "$got" = '19382 19382 ' ] || wrong+=("run $i: $got")
+        [ "$got" = '19382 19382 ' ] || wrong+=("run $i: $got($(dropouts "$work/busy.wav" $(($(steal_ms) - stolen))))")
     done
-    loaded_check "$label, both cores busy: $loaded_zvei five-tone calls twice, none wrong" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
+    check "$label, both cores busy: $loaded_zvei five-tone calls twice, none wrong" "" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
     for pid in "${hogs[@]}"; do kill "$pid"; wait "$pid" 2>/dev/null; done
     hogs=()
 }
