@@ -1,51 +1,39 @@
 #include "SavedCodesFile.h"
 
+#include "DamagedFileBackups.h"
 #include "Log.h"
 #include "QSettingsUserDefaults.h"
+#include "SavedCodesJson.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLockFile>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kVersion = 1;
-// Far more than anyone keeps; a file beyond it is not ours.
-constexpr qint64 kLargestFile = 4 * 1024 * 1024;
+// Far more than 100,000 codes take; a file beyond it is not read.
+constexpr qint64 kLargestFile = 64 * 1024 * 1024;
 
-QJsonObject toJson(const SavedCode& code)
+const char* kindOf(mode_t mode)
 {
-    QJsonObject object{{QStringLiteral("name"), code.name}, {QStringLiteral("code"), code.code}};
-    if (code.kind == SavedCode::Kind::Selcall) {
-        object.insert(QStringLiteral("kind"), QStringLiteral("selcall"));
-        object.insert(QStringLiteral("standard"), code.standard);
-        object.insert(QStringLiteral("twice"), code.twice);
-    } else {
-        object.insert(QStringLiteral("kind"), QStringLiteral("dtmf"));
-    }
-    return object;
-}
-
-bool fromJson(const QJsonValue& value, SavedCode& code)
-{
-    const QJsonObject object = value.toObject();
-    const QString kind = object.value(QStringLiteral("kind")).toString();
-    code.name = object.value(QStringLiteral("name")).toString();
-    code.code = object.value(QStringLiteral("code")).toString();
-    code.standard = object.value(QStringLiteral("standard")).toString();
-    code.twice = object.value(QStringLiteral("twice")).toBool();
-    code.kind = kind == QLatin1String("selcall") ? SavedCode::Kind::Selcall : SavedCode::Kind::Dtmf;
-    const bool known = kind == QLatin1String("dtmf") || (kind == QLatin1String("selcall") && !code.standard.isEmpty());
-    return value.isObject() && known && !code.name.trimmed().isEmpty() && !code.code.isEmpty();
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISDIR(mode))
+        return "a folder";
+    return "a device";
 }
 
 } // namespace
@@ -60,51 +48,63 @@ QString SavedCodesFile::defaultPath()
     return QSettingsUserDefaults::userFolder() + QStringLiteral("/codes.json");
 }
 
-void SavedCodesFile::setAside(const QString& why)
+void SavedCodesFile::tell(const QString& line)
 {
-    const QString backup = path_ + QStringLiteral(".damaged-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
-    const bool kept = QFile::copy(path_, backup);
-    const QString line = kept ? QStringLiteral("The saved codes in %1 are damaged (%2); the file was kept as %3")
-                                    .arg(path_, why, backup)
-                              : QStringLiteral("The saved codes in %1 are damaged (%2), and no backup could be made")
-                                    .arg(path_, why);
     Log::line("%s", line.toLocal8Bit().constData());
     problems << line;
 }
 
+void SavedCodesFile::setAside(QFile& source, const QString& why)
+{
+    const std::optional<DamagedFileBackups::Kept> kept = DamagedFileBackups::keep(path_, source);
+    if (!kept) {
+        tell(QStringLiteral("The saved codes in %1 are damaged (%2), and no backup could be made").arg(path_, why));
+        return;
+    }
+    QString line = QStringLiteral("The saved codes in %1 are damaged (%2); the file is kept as %3").arg(path_, why, kept->backup);
+    if (!kept->removed.isEmpty())
+        line += QStringLiteral("; older copies removed: %1").arg(kept->removed.join(QStringLiteral(", ")));
+    tell(line);
+}
+
+// Opened without blocking and checked before a byte is read: a pipe, a device or a socket in the
+// file's place would hang the reader or feed it without end.
 std::vector<SavedCode> SavedCodesFile::read()
 {
-    QFile file(path_);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        problems << QStringLiteral("Cannot read the saved codes in %1: %2").arg(path_, file.errorString());
-        Log::line("%s", problems.back().toLocal8Bit().constData());
+    readable_ = true;
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int error = errno;
+    struct stat status {};
+    // A socket cannot be opened at all: what it is is asked of its name.
+    const bool known = fd >= 0 ? ::fstat(fd, &status) == 0 : ::stat(QFile::encodeName(path_).constData(), &status) == 0;
+    if (fd < 0 || !known || !S_ISREG(status.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        if (fd < 0 && error == ENOENT)
+            return {};
+        readable_ = false;
+        tell(known && !S_ISREG(status.st_mode)
+                 ? QStringLiteral("Cannot read the saved codes in %1: it is %2, not a file").arg(path_, QLatin1String(kindOf(status.st_mode)))
+                 : QStringLiteral("Cannot read the saved codes in %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(error))));
         return {};
     }
-    if (file.size() > kLargestFile) {
-        setAside(QStringLiteral("larger than %1 MB").arg(kLargestFile / (1024 * 1024)));
+    QFile source;
+    source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (status.st_size > kLargestFile) {
+        setAside(source, QStringLiteral("larger than %1 MB").arg(kLargestFile / (1024 * 1024)));
         return {};
     }
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        setAside(error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not a JSON object"));
-        return {};
-    }
-    std::vector<SavedCode> codes;
-    int damaged = 0;
-    for (const QJsonValue& value : document.object().value(QStringLiteral("codes")).toArray()) {
-        SavedCode code;
-        if (fromJson(value, code) && std::none_of(codes.begin(), codes.end(), [&](const SavedCode& c) { return c.name == code.name; }))
-            codes.push_back(code);
-        else
-            ++damaged;
-    }
-    if (damaged > 0)
-        setAside(QStringLiteral("%1 of its entries could not be read").arg(damaged));
-    return codes;
+    const SavedCodesJson::Read read = SavedCodesJson::parse(source.read(kLargestFile));
+    QStringList why;
+    if (!read.unreadable.isEmpty())
+        why << read.unreadable;
+    if (read.damaged > 0)
+        why << QStringLiteral("%1 of its entries could not be read").arg(read.damaged);
+    if (read.beyond > 0)
+        why << QStringLiteral("%1 codes beyond the limit of %2 were not loaded").arg(read.beyond).arg(SavedCodesJson::kMostCodes);
+    if (!why.isEmpty())
+        setAside(source, why.join(QStringLiteral("; ")));
+    return read.codes;
 }
 
 std::vector<SavedCode> SavedCodesFile::load()
@@ -120,22 +120,24 @@ bool SavedCodesFile::change(const std::function<bool(std::vector<SavedCode>&)>& 
     QLockFile lock(path_ + QStringLiteral(".lock"));
     lock.setStaleLockTime(std::chrono::seconds(10));
     if (!lock.tryLock(std::chrono::seconds(5))) {
-        problems << QStringLiteral("Cannot save the codes: %1 is locked").arg(path_);
-        Log::line("%s", problems.back().toLocal8Bit().constData());
+        tell(QStringLiteral("Cannot save the codes: %1 is locked").arg(path_));
         return false;
     }
     std::vector<SavedCode> codes = read();
+    if (!readable_) {
+        tell(QStringLiteral("Nothing was saved, so that %1 is not replaced").arg(path_));
+        return false;
+    }
     if (!edit(codes))
         return false;
-    QJsonArray array;
-    for (const SavedCode& code : codes)
-        array.append(toJson(code));
+    if (static_cast<int>(codes.size()) > SavedCodesJson::kMostCodes) {
+        tell(QStringLiteral("Cannot save the code: %1 codes are saved already, the most Sonaro keeps").arg(SavedCodesJson::kMostCodes));
+        return false;
+    }
     QSaveFile file(path_);
-    const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("version"), kVersion}, {QStringLiteral("codes"), array}})
-                                 .toJson(QJsonDocument::Indented);
+    const QByteArray bytes = SavedCodesJson::write(codes);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        problems << QStringLiteral("Cannot save the codes to %1: %2").arg(path_, file.errorString());
-        Log::line("%s", problems.back().toLocal8Bit().constData());
+        tell(QStringLiteral("Cannot save the codes to %1: %2").arg(path_, file.errorString()));
         return false;
     }
     return true;

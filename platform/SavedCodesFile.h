@@ -2,6 +2,7 @@
 
 #include "SavedCode.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,7 @@
 // Every change re-reads the file under a lock, applies itself and replaces the file whole, so that
 // two windows saving at once lose nothing and the file is never half-written. A damaged file, or
 // a damaged entry, is reported and the file set aside as a backup; what could be read is kept.
+// A file that cannot be read, or is not a file at all, is reported and never replaced.
 class SavedCodesFile {
 public:
     explicit SavedCodesFile(QString path);
@@ -36,7 +38,9 @@ public:
 private:
     bool change(const std::function<bool(std::vector<SavedCode>&)>& edit);
     std::vector<SavedCode> read();
-    void setAside(const QString& why);
+    void setAside(QFile& source, const QString& why);
+    void tell(const QString& line);
 
     QString path_;
+    bool readable_ = true; // false: the file is there but was not read, and must not be replaced
 };
