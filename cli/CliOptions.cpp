@@ -202,22 +202,36 @@ std::string named(const std::u16string& characters)
     return list;
 }
 
+bool checkDialString(Parse& p, const std::u16string& keys)
+{
+    p.error = CliOptions::dialStringProblem(keys);
+    return p.error.empty();
+}
+
+bool checkCode(Parse& p, const std::string& command, const std::u16string& code)
+{
+    p.error = CliOptions::codeProblem(command, code);
+    return p.error.empty();
+}
+
+} // namespace
+
 // A dial string is checked here rather than in the engine, whose silent steps the screens and
 // contacts rely on: a shell user who types a key with no tone has made a mistake.
-bool checkDialString(Parse& p, const std::u16string& keys)
+std::string CliOptions::dialStringProblem(const std::u16string& keys)
 {
     std::u16string wrong;
     for (const char16_t c : keys) {
         if (c != u',' && !DtmfTable::find(c))
             wrong += c;
     }
-    if (!wrong.empty())
-        p.error = "dtmf has no tone for " + named(wrong) + "; the keys are 0-9, * and #, and ',' pauses for one step";
-    return wrong.empty();
+    if (wrong.empty())
+        return {};
+    return "dtmf has no tone for " + named(wrong) + "; the keys are 0-9, * and #, and ',' pauses for one step";
 }
 
 // A five-tone call is five digits: a receiver listens for that many tones.
-bool checkCode(Parse& p, const std::string& command, const std::u16string& code)
+std::string CliOptions::codeProblem(const std::string& command, const std::u16string& code)
 {
     std::u16string wrong;
     for (const char16_t c : code) {
@@ -225,15 +239,13 @@ bool checkCode(Parse& p, const std::string& command, const std::u16string& code)
             wrong += c;
     }
     if (code.empty())
-        p.error = command + " needs a code of five digits";
-    else if (!wrong.empty())
-        p.error = "a five-tone code is digits only, not " + named(wrong);
-    else if (code.size() != kCodeDigits)
-        p.error = "a five-tone code has five digits, not " + std::to_string(code.size());
-    return p.error.empty();
+        return command + " needs a code of five digits";
+    if (!wrong.empty())
+        return "a five-tone code is digits only, not " + named(wrong);
+    if (code.size() != kCodeDigits)
+        return "a five-tone code has five digits, not " + std::to_string(code.size());
+    return {};
 }
-
-} // namespace
 
 std::string CliOptions::usage()
 {
@@ -241,12 +253,14 @@ std::string CliOptions::usage()
                        "       sonaro-cli [options] zvei CODE [--twice]\n"
                        "       sonaro-cli [options] selcall --standard STANDARD CODE [--twice]\n"
                        "       sonaro-cli [options] call NAME\n"
+                       "       sonaro-cli codes\n"
                        "       sonaro-cli [options] tone FREQUENCY [--seconds S]\n"
                        "       sonaro-cli --list-devices\n"
                        "\n"
                        "Plays a DTMF dial string key by key, a ZVEI-1 five-tone code once or twice,\n"
                        "a five-tone code in another selective-call standard, a saved code, or a single\n"
-                       "call tone such as 1750 Hz, through the sound device.\n"
+                       "call tone such as 1750 Hz, through the sound device. codes lists the saved\n"
+                       "codes, one a line: name, kind and code, separated by tabs.\n"
                        "DTMF keys are 0-9, * and #; a ',' is a pause of one step. Codes are five digits.\n"
                        "Standards: "
         + SelcallStandards::idList()
@@ -334,8 +348,15 @@ std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& argu
     if (words.empty())
         return fail("say what to play: dtmf KEYS, zvei CODE, selcall CODE, call NAME or tone FREQUENCY");
     const std::string& command = words[0];
-    if (command != "dtmf" && command != "zvei" && command != "selcall" && command != "call" && command != "tone")
-        return fail("unknown command '" + Log::escaped(command) + "'; the commands are dtmf, zvei, selcall, call and tone");
+    if (command != "dtmf" && command != "zvei" && command != "selcall" && command != "call" && command != "tone"
+        && command != "codes")
+        return fail("unknown command '" + Log::escaped(command) + "'; the commands are dtmf, zvei, selcall, call, tone and codes");
+    if (command == "codes") {
+        if (words.size() > 1)
+            return fail("codes takes no argument, not '" + Log::escaped(words[1]) + "'");
+        options.command = Command::Codes;
+        return options;
+    }
     if (words.size() != 2)
         return fail(words.size() < 2 ? command + " needs what to play"
                                      : "too many arguments after " + command + " " + Log::escaped(words[1]));

@@ -10,7 +10,7 @@
 
 // What the command line asked for, checked. Overrides apply to this run only.
 struct CliOptions {
-    enum class Command { Dtmf, Zvei, Selcall, Call, Tone, ListDevices, Help, Version };
+    enum class Command { Dtmf, Zvei, Selcall, Call, Tone, Codes, ListDevices, Help, Version };
 
     Command command = Command::Help;
     std::u16string keys;  // dtmf keys or zvei code
@@ -30,6 +30,9 @@ struct CliOptions {
     // On a usage error returns nullopt and sets error to one line that says what is wrong.
     static std::optional<CliOptions> parse(const std::vector<std::string>& arguments, std::string& error);
     static std::string usage();
+    // What is wrong with keys for dtmf, or with a five-tone code for command; empty when nothing is.
+    static std::string dialStringProblem(const std::u16string& keys);
+    static std::string codeProblem(const std::string& command, const std::u16string& code);
     // Every option's long name, for the help's readers: completion and the manual.
     static std::vector<std::string> optionNames();
 };

@@ -8,7 +8,7 @@
 #include "QuitSignals.h"
 #include "RadioLink.h"
 #include "RadioSettings.h"
-#include "SavedCodesFile.h"
+#include "SavedCodeCommands.h"
 #include "SdlAudioDevice.h"
 #include "SelcallStandards.h"
 #include "SonaroAppDelegate.h"
@@ -119,36 +119,6 @@ int listDevices()
     return 0;
 }
 
-// The saved code as the command that plays it.
-bool takeSavedCode(CliOptions& options)
-{
-    SavedCodesFile file(SavedCodesFile::defaultPath());
-    const std::vector<SavedCode> codes = file.load();
-    const QString wanted = QString::fromStdString(options.codeName);
-    const auto found = std::find_if(codes.begin(), codes.end(), [&](const SavedCode& code) { return code.name == wanted; });
-    if (found == codes.end()) {
-        std::vector<std::string> names;
-        for (const SavedCode& code : codes)
-            names.push_back(code.name.toStdString());
-        Log::line("no saved code is named '%s'; the saved codes are: %s", options.codeName.c_str(),
-                     quotedList(names).c_str());
-        return false;
-    }
-    options.keys = found->code.toStdU16String();
-    options.twice = found->twice;
-    if (found->kind == SavedCode::Kind::Dtmf) {
-        options.command = CliOptions::Command::Dtmf;
-    } else if (const SelcallStandard* standard = SelcallStandards::find(found->standard.toStdString())) {
-        options.command = CliOptions::Command::Selcall;
-        options.standard = std::string(standard->id);
-    } else {
-        Log::line("the saved code '%s' is in a standard Sonaro does not know: '%s'",
-                     options.codeName.c_str(), found->standard.toStdString().c_str());
-        return false;
-    }
-    return true;
-}
-
 bool knownDevice(const std::string& name)
 {
     std::string error;
@@ -194,6 +164,7 @@ void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& cloc
         }
         break;
     case CliOptions::Command::Call:
+    case CliOptions::Command::Codes:
     case CliOptions::Command::ListDevices:
     case CliOptions::Command::Help:
     case CliOptions::Command::Version:
@@ -236,7 +207,9 @@ int main(int argc, char** argv)
     }
     if (options->command == CliOptions::Command::ListDevices)
         return listDevices();
-    if (options->command == CliOptions::Command::Call && !takeSavedCode(*options))
+    if (options->command == CliOptions::Command::Codes)
+        return SavedCodeCommands::list();
+    if (options->command == CliOptions::Command::Call && !SavedCodeCommands::take(*options))
         return kRuntimeError;
     const bool rendering = !options->outputPath.empty();
     // A radio keyed by voice is keyed by the sound itself, which a file holds as well.

@@ -30,6 +30,8 @@ public:
     QStringList problems;
 
     std::vector<SavedCode> load();
+    // False when the last load found something it could not read in the file's place.
+    bool readable() const { return readable_; }
     // A code of the same name is replaced: the last save wins.
     bool save(const SavedCode& code);
     bool rename(const QString& from, const QString& to);

@@ -41,4 +41,11 @@ check "standards" "ccir1 ccir2 " "$(complete_line selcall --standard cc)"
 check "push-to-talk forms" "rig: rigctld:127.0.0.1:4532 " "$(complete_line --ptt rig)"
 check "sound devices, quoted" 'System\ audio\ output\ device ' \
     "$(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null complete_line dtmf 1 --device Sys)"
+mkdir -p "$HOME/.config/Sonaro"
+cat >"$HOME/.config/Sonaro/codes.json" <<'JSON'
+{"version": 1, "codes": [{"name": "Fire station", "kind": "selcall", "standard": "zvei1", "code": "12345"},
+  {"name": "Fire brigade", "kind": "dtmf", "code": "112"}, {"name": "Office", "kind": "dtmf", "code": "1"}]}
+JSON
+check "saved codes after call, quoted" 'Fire\ brigade Fire\ station ' "$(complete_line -q call Fi)"
+check "no saved codes elsewhere" "" "$(complete_line dtmf Fi)"
 finish_checks

@@ -128,15 +128,26 @@ check "crash releases the radio" 0 "$(ptt)"
 cat >"$XDG_CONFIG_HOME/Sonaro/codes.json" <<'JSON'
 {"version": 1, "codes": [
   {"name": "Fire station", "kind": "selcall", "standard": "ccir1", "code": "12345", "twice": true},
-  {"name": "Office", "kind": "dtmf", "code": "0049301234567"}]}
+  {"name": "Office", "kind": "dtmf", "code": "0049301234567"},
+  {"name": "Long", "kind": "selcall", "standard": "zvei1", "code": "1234567890"},
+  {"name": "Lettered", "kind": "dtmf", "code": "12p34"},
+  {"name": "Tab\tName", "kind": "dtmf", "code": "1"}]}
 JSON
+check "codes lists name, kind and code" \
+    $'Fire station\tselcall ccir1 twice\t12345\nOffice\tdtmf\t0049301234567\nLong\tselcall zvei1\t1234567890\nLettered\tdtmf\t12p34\nTab\\x09Name\tdtmf\t1' \
+    "$("$cli" codes)"
+for bad in "Long|a five-tone code has five digits, not 10" "Lettered|dtmf has no tone for 'p'; the keys are 0-9, * and #, and ',' pauses for one step"; do
+    "$cli" call "${bad%%|*}" --output "$work/bad.wav" 2>"$work/bad.log"
+    check "saved code ${bad%%|*} is refused" "1 sonaro-cli: the saved code '${bad%%|*}' cannot be played: ${bad#*|}" \
+        "$? $(grep -v DEBUG "$work/bad.log")"
+done
 "$cli" call "Fire station" --output "$work/fire.wav" 2>/dev/null
 check "saved selective call" $'12345\n12345' "$(decode CCIR "$work/fire.wav")"
 "$cli" call Office --output "$work/office.wav" 2>/dev/null
 check "saved dial string" "0049301234567" "$(decode DTMF "$work/office.wav" | tr -d '\n')"
 "$cli" call Home --output "$work/home.wav" 2>"$work/home.log"
 check "unknown saved code exits 1" 1 "$?"
-check "unknown saved code names the saved ones" \
-    "sonaro-cli: no saved code is named 'Home'; the saved codes are: 'Fire station', 'Office'" "$(cat "$work/home.log")"
+check "unknown saved code names the closest" \
+    "sonaro-cli: no saved code is named 'Home'; the closest are 'Long', 'Office', 'Tab\\x09Name'" "$(cat "$work/home.log")"
 
 finish_checks
