@@ -12,15 +12,11 @@
 #include <new>
 #include <stdexcept>
 
-namespace {
+const int64_t WavRenderer::kMostFrames = (UINT32_MAX - WavImage::kHeaderBytes) / sizeof(int16_t);
 
-// What a 32-bit WAV data size can hold: six and a half hours.
-constexpr size_t kMaxFrames = (UINT32_MAX - WavImage::kHeaderBytes) / sizeof(int16_t);
-
-} // namespace
-
-WavRenderer::WavRenderer(Mixer& mixer)
+WavRenderer::WavRenderer(Mixer& mixer, Spool spool)
     : mixer_(mixer)
+    , spool_(std::move(spool))
 {
 }
 
@@ -57,17 +53,43 @@ void WavRenderer::renderLocked(int64_t frames)
         const int count = static_cast<int>(std::min<int64_t>(frames, Mixer::kPeriodFrames));
         mixer_.render(block, count);
         frames -= count;
-        if (full_)
-            continue; // the clock still has to move on
-        try {
-            if (frames_.size() + static_cast<size_t>(count) > kMaxFrames)
-                throw std::length_error("the WAV format holds no more");
-            frames_.insert(frames_.end(), block, block + count);
-        } catch (const std::exception& error) {
-            Log::line("The recording stops here: %s", error.what());
-            full_ = true;
-        }
+        if (!full_) // else the clock still has to move on
+            keepLocked(block, count);
     }
+}
+
+void WavRenderer::keepLocked(const int16_t* block, int count)
+{
+    try {
+        if (recorded_ + count > kMostFrames) {
+            overflowed_ = true;
+            throw std::length_error("the WAV format holds no more");
+        }
+        if (spool_) {
+            if (!spool_(block, static_cast<size_t>(count))) {
+                full_ = true;
+                return; // the spool says why
+            }
+        } else {
+            frames_.insert(frames_.end(), block, block + count);
+        }
+        recorded_ += count;
+    } catch (const std::exception& error) {
+        Log::line("The recording stops here: %s", error.what());
+        full_ = true;
+    }
+}
+
+int64_t WavRenderer::recorded() const
+{
+    std::lock_guard guard(lock_);
+    return recorded_;
+}
+
+bool WavRenderer::overflowed() const
+{
+    std::lock_guard guard(lock_);
+    return overflowed_;
 }
 
 std::vector<int16_t> WavRenderer::frames() const

@@ -26,6 +26,9 @@
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kUsageError = 2;
@@ -173,6 +176,40 @@ void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& cloc
     engine.waitForSequences();
 }
 
+// A dial string too long for a WAV file is refused before a frame is rendered, rather than cut
+// off after hours of rendering.
+bool fitsTheFile(const CliOptions& options, const SonaroAppDelegate& engine)
+{
+    if (options.command != CliOptions::Command::Dtmf)
+        return true; // a five-tone call or a call tone is far shorter
+    const int64_t frames = engine.dtmfCallFrames(options.keys);
+    if (frames <= WavRenderer::kMostFrames - Mixer::kSampleRate) // room for the lead and the fade
+        return true;
+    const auto hours = [](int64_t count) { return static_cast<double>(count) / Mixer::kSampleRate / 3600; };
+    Log::line("cannot write the recording: %zu keys last %.1f hours, more than the %.1f hours a WAV file can hold; "
+              "nothing was written", options.keys.size(), hours(frames), hours(WavRenderer::kMostFrames));
+    return false;
+}
+
+// A stream the caller closed is taken by /dev/null: otherwise the next file opened would get its
+// number, and what is meant for standard output would be written into that file. It runs before
+// any library starts, as one (Hamlib's INDI client) opens a socket pair as it loads.
+bool outputWasClosed = false;
+
+void reserveStandardStreams(int, char**, char**)
+{
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(stream, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        outputWasClosed = outputWasClosed || stream == STDOUT_FILENO;
+        const int taken = open("/dev/null", O_RDWR);
+        if (taken != stream && taken >= 0)
+            close(taken);
+    }
+}
+
+[[gnu::section(".preinit_array"), gnu::used]] void (*const reserveFirst)(int, char**, char**) = &reserveStandardStreams;
+
 // Nothing was keyed: a radio thread still stuck on a silent server has nothing left to release,
 // and is not waited for, so that Ctrl-C ends a wait for the radio at once.
 int leaveUnkeyed(const Transmitter& transmitter, int status)
@@ -219,6 +256,10 @@ int main(int argc, char** argv)
         return kUsageError;
     }
     WavOutputFile outputFile;
+    if (rendering && options->outputPath == "-" && outputWasClosed) {
+        Log::line("cannot write the recording: standard output is closed");
+        return kRuntimeError;
+    }
     if (rendering && !outputFile.open(options->outputPath, error)) {
         Log::line("cannot write the recording: %s", error.c_str());
         return kRuntimeError;
@@ -242,7 +283,7 @@ int main(int argc, char** argv)
     std::unique_ptr<SdlAudioDevice> device;
     AudioSink* sink;
     if (rendering) {
-        renderer = std::make_unique<WavRenderer>(mixer);
+        renderer = std::make_unique<WavRenderer>(mixer, outputFile.spool());
         sink = renderer.get();
     } else {
         device = std::make_unique<SdlAudioDevice>(mixer);
@@ -279,6 +320,13 @@ int main(int argc, char** argv)
         applyOverrides(*options, *engine);
         chooseStandard(*options, *engine);
         engine->setTransmitter(transmitter);
+        if (renderer && !fitsTheFile(*options, *engine)) {
+            outputFile.abandon();
+            std::lock_guard guard(engineLock);
+            runningEngine.reset();
+            AudioOutput::setShared(nullptr);
+            return kRuntimeError;
+        }
         if (!quitting.load())
             play(*options, *engine, output.clock());
         output.waitUntilSilent();
@@ -290,7 +338,12 @@ int main(int argc, char** argv)
     AudioOutput::setShared(nullptr);
 
     if (renderer) {
-        if (!outputFile.write(*renderer, error)) {
+        if (renderer->overflowed()) {
+            outputFile.abandon();
+            Log::line("cannot write the recording: it would pass the 4 GiB a WAV file can hold; nothing was written");
+            return kRuntimeError;
+        }
+        if (!outputFile.finish(error)) {
             Log::line("cannot write the recording: %s", error.c_str());
             return kRuntimeError;
         }

@@ -85,24 +85,37 @@ void SonaroAppDelegate::writeString(std::u16string& field, std::u16string value)
     field = std::move(value);
 }
 
+SonaroAppDelegate::SharedKeys SonaroAppDelegate::readKeys(const SharedKeys& field) const
+{
+    std::lock_guard guard(stringsLock_);
+    return field;
+}
+
+void SonaroAppDelegate::writeKeys(SharedKeys& field, std::u16string value)
+{
+    SharedKeys keys = std::make_shared<const std::u16string>(std::move(value));
+    std::lock_guard guard(stringsLock_);
+    field.swap(keys);
+}
+
 std::u16string SonaroAppDelegate::dtmfToneKeys() const
 {
-    return readString(dtmfToneKeys_);
+    return *readKeys(dtmfToneKeys_);
 }
 
 void SonaroAppDelegate::setDtmfToneKeys(std::u16string keys)
 {
-    writeString(dtmfToneKeys_, std::move(keys));
+    writeKeys(dtmfToneKeys_, std::move(keys));
 }
 
 std::u16string SonaroAppDelegate::zveiToneKeys() const
 {
-    return readString(zveiToneKeys_);
+    return *readKeys(zveiToneKeys_);
 }
 
 void SonaroAppDelegate::setZveiToneKeys(std::u16string keys)
 {
-    writeString(zveiToneKeys_, std::move(keys));
+    writeKeys(zveiToneKeys_, std::move(keys));
 }
 
 SelcallStandard SonaroAppDelegate::selcallStandard() const
@@ -399,15 +412,15 @@ void SonaroAppDelegate::startZveiTonePlayWithCall2()
 // the sound's clock for exactly its step, where the timeline says the step begins.
 template <typename Sound>
 void SonaroAppDelegate::playSteps(SequenceTimeline& timeline, const TransmitHold& hold,
-                                  std::u16string (SonaroAppDelegate::*keys)() const, const std::function<float()>& step,
+                                  SharedKeys (SonaroAppDelegate::*keys)() const, const std::function<float()>& step,
                                   Sound sound)
 {
-    std::u16string current = (this->*keys)();
+    SharedKeys current = (this->*keys)();
     bool stepped = false;
-    for (size_t i = 0; i < current.size() && !mustEnd(hold); ++i, current = (this->*keys)()) {
+    for (size_t i = 0; i < current->size() && !mustEnd(hold); ++i, current = (this->*keys)()) {
         if (isTonePlaying())
             stopTone(timeline.cursor());
-        const char16_t key = current[i];
+        const char16_t key = (*current)[i];
         logKey(key);
         sound(static_cast<int>(i), key, SoundClock::framesFor(step()));
         setIsTonePlaying(true);
@@ -437,6 +450,22 @@ bool SonaroAppDelegate::beginTransmission(TransmitHold& hold, SequenceTimeline& 
     return true;
 }
 
+// The same placing as the call itself: a tone starts only after the silence that follows the last.
+int64_t SonaroAppDelegate::dtmfCallFrames(const std::u16string& keys) const
+{
+    const int64_t length = std::max<int64_t>(0, SoundClock::framesFor(dtmfTonePauseInterval()));
+    const int64_t silence = SoundClock::framesFor(kDtmfSilence);
+    int64_t cursor = 0;
+    int64_t lastToneEnd = std::numeric_limits<int64_t>::min() / 2;
+    for (const char16_t key : keys) {
+        if (DtmfTable::find(key))
+            lastToneEnd = cursor = std::max(cursor, lastToneEnd + silence) + length;
+        else
+            cursor += length;
+    }
+    return cursor;
+}
+
 void SonaroAppDelegate::startDtmfTonePlayWithCallThread()
 {
     SoundClock& clock = AudioOutput::shared().clock();
@@ -447,7 +476,7 @@ void SonaroAppDelegate::startDtmfTonePlayWithCallThread()
     // Two equal keys must reach a receiver as two digits, so a tone starts only after a silence.
     int64_t lastToneEnd = std::numeric_limits<int64_t>::min() / 2;
     const int64_t silence = SoundClock::framesFor(kDtmfSilence);
-    playSteps(timeline, hold, &SonaroAppDelegate::dtmfToneKeys, [this] { return dtmfTonePauseInterval(); },
+    playSteps(timeline, hold, &SonaroAppDelegate::dtmfKeysNow, [this] { return dtmfTonePauseInterval(); },
               [&](int index, char16_t key, int64_t length) {
                   const DtmfKey* row = DtmfTable::find(key);
                   if (!row) {
@@ -468,7 +497,7 @@ void SonaroAppDelegate::startDtmfTonePlayWithCallThread()
 void SonaroAppDelegate::playZveiPass(SequenceTimeline& timeline, const TransmitHold& hold, const SelcallStandard& standard)
 {
     setLastZveiString(u"");
-    playSteps(timeline, hold, &SonaroAppDelegate::zveiToneKeys, [this, &standard] { return zveiStepIn(standard); },
+    playSteps(timeline, hold, &SonaroAppDelegate::zveiKeysNow, [this, &standard] { return zveiStepIn(standard); },
               [&](int index, char16_t key, int64_t step) {
                   const int64_t length = index == 0 && standard.firstToneSeconds > 0
                       ? std::max(step, SoundClock::framesFor(standard.firstToneSeconds))

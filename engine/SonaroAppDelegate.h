@@ -94,6 +94,8 @@ public:
 
     // The caller stores the string and sets the busy flag first; these return at once.
     void startDtmfTonePlayWithCall();
+    // How long a dial string sounds at the present step, from its first tone to its last.
+    int64_t dtmfCallFrames(const std::u16string& keys) const;
     void startZveiTonePlayWithCall();
     void startZveiTonePlayWithCall2();
 
@@ -122,6 +124,10 @@ public:
     void interrupt();
 
 private:
+    // A dial string is shared, not copied: a worker looks at it afresh at every step, and a
+    // string of a million keys must not be copied a million times.
+    using SharedKeys = std::shared_ptr<const std::u16string>;
+
     struct Workers {
         std::mutex lock;
         std::condition_variable ended;
@@ -141,7 +147,7 @@ private:
     void playLiveToneLocked(std::unique_ptr<AVBufferPlayer> tone, int64_t at);
     void stopLiveTone(int64_t at = AudioPlayer::kNow);
     template <typename Sound>
-    void playSteps(SequenceTimeline& timeline, const TransmitHold& hold, std::u16string (SonaroAppDelegate::*keys)() const,
+    void playSteps(SequenceTimeline& timeline, const TransmitHold& hold, SharedKeys (SonaroAppDelegate::*keys)() const,
                    const std::function<float()>& step, Sound sound);
     void playZveiPass(SequenceTimeline& timeline, const TransmitHold& hold, const SelcallStandard& standard);
     // Leaving, or the watchdog cut the transmission: the sequence ends at its step.
@@ -157,6 +163,10 @@ private:
     // The strings are shared with the workers: copies in and out under their own lock.
     std::u16string readString(const std::u16string& field) const;
     void writeString(std::u16string& field, std::u16string value);
+    SharedKeys readKeys(const SharedKeys& field) const;
+    void writeKeys(SharedKeys& field, std::u16string value);
+    SharedKeys dtmfKeysNow() const { return readKeys(dtmfToneKeys_); }
+    SharedKeys zveiKeysNow() const { return readKeys(zveiToneKeys_); }
 
     QWidget* window_ = nullptr;
     QTabWidget* tabBarController_ = nullptr;
@@ -169,8 +179,8 @@ private:
     std::atomic<float> zveiRepeatPauseInterval_{0.0f};
 
     mutable std::mutex stringsLock_;
-    std::u16string dtmfToneKeys_;
-    std::u16string zveiToneKeys_;
+    SharedKeys dtmfToneKeys_ = std::make_shared<const std::u16string>();
+    SharedKeys zveiToneKeys_ = std::make_shared<const std::u16string>();
     std::u16string lastZveiString_;
     SelcallStandard selcallStandard_;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 
 // Telephone to studio rates, silence to full scale, and steps from a few milliseconds to about
@@ -52,13 +53,18 @@ float StoredSettings::usable(double stored, const StoredSetting& setting)
         limited = std::clamp<double>(stored, setting.minimum, setting.maximum);
     if (limited != stored)
         Log::line("The stored %s, %g, is beyond the settings' range: %g is used", setting.key, stored, limited);
+    if (setting.whole) // a silent negative must still be a number the setting can hold
+        limited = std::max<double>(limited, std::numeric_limits<int32_t>::min());
     return static_cast<float>(limited);
 }
 
 void StoredSettings::load(const UserDefaults& store, SonaroAppDelegate& engine)
 {
     for (const StoredSetting& setting : all()) {
-        const double stored = setting.whole ? store.integerForKey(setting.key) : store.floatForKey(setting.key);
+        // Read as a number even where it must be whole: a value beyond any integer is limited and
+        // said so, not taken for "not set".
+        const double number = store.floatForKey(setting.key);
+        const double stored = setting.whole ? std::trunc(number) : number;
         setting.set(engine, usable(stored, setting));
         const float value = setting.get(engine);
         if (setting.whole)

@@ -1,6 +1,7 @@
 // Sequences as a receiver hears them: rendered offline on the sound's clock and measured on the
 // samples, to the frame.
 
+#include "DtmfTable.h"
 #include "RenderedEngineFixture.h"
 #include "SequenceTimeline.h"
 
@@ -103,6 +104,10 @@ TEST_P(SequenceTest, SoundsStepByStepToTheFrame)
     EXPECT_EQ(frequencies(heard), c.tones);
     EXPECT_EQ(lengths(heard), std::vector<int64_t>(c.tones.size(), c.kind == Kind::Dtmf ? kStep : kZvei));
     EXPECT_EQ(gaps(heard), c.gaps);
+    // What a recording is checked against before it starts: the call's length, told beforehand.
+    if (c.kind == Kind::Dtmf && !heard.empty() && DtmfTable::find(c.keys.front()) && DtmfTable::find(c.keys.back())) {
+        EXPECT_EQ(engine->dtmfCallFrames(c.keys), heard.back().end - heard.front().start);
+    }
     EXPECT_LE(peak(sound.renderUntilSilent()), kPeak);
     EXPECT_FALSE(engine->isTonePlaying());
     // Every step says which character it plays, whether it sounds or not.

@@ -104,6 +104,9 @@ TEST_F(SettingsLoadingTest, StoredValuesAreLimitedToTheSettingsRange)
         const char* line; // besides the five value lines; "" for none
     } cases[] = {
         {"defaultsSamplerate", "100000000", 96000, "The stored defaultsSamplerate, 1e+08, is beyond the settings' range: 96000 is used"},
+        // Beyond any integer is still too large, not "not set".
+        {"defaultsSamplerate", "1e12", 96000, "The stored defaultsSamplerate, 1e+12, is beyond the settings' range: 96000 is used"},
+        {"defaultsSamplerate", "-1e12", std::numeric_limits<int32_t>::min(), ""},
         {"defaultsSamplerate", "1", 8000, "The stored defaultsSamplerate, 1, is beyond the settings' range: 8000 is used"},
         {"defaultsSamplerate", "-5", -5, ""},
         {"defaultsSamplerate", "0", 44100, ""},

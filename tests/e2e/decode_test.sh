@@ -107,20 +107,41 @@ check "and before anything plays" 0 "$(grep -c 'now playing' "$work/missing.log"
 check "with the program's name" "sonaro-cli: cannot write the recording:" "$(cut -c1-39 "$work/missing.log")"
 record old.wav dtmf 1
 check "an existing file is replaced by the recording" "1" "$(decode DTMF old.wav | tr -d '\n')"
+"$cli" -q dtmf 1 --output /proc/version 2>"$work/proc.log"
+check "a file whose folder takes no new file: exit 1 and why" \
+    "1 sonaro-cli: cannot write the recording: /proc/version: cannot make a file in /proc to write it into" \
+    "$? $(sed 's/ (.*//' "$work/proc.log")"
+# A closed standard output must not hand its number to a file that then receives the WAV.
+"$cli" -q dtmf 1 --output - >&- 2>"$work/closed.log"
+check "a closed standard output: exit 1 and why" \
+    "1 sonaro-cli: cannot write the recording: standard output is closed" "$? $(cat "$work/closed.log")"
+# The longest argument a shell passes, at the longest step: past what a WAV file holds, refused
+# before a frame is rendered, the old file untouched.
+"$cli" -q dtmf "$(head -c 131071 /dev/zero | tr '\0' 5)" --dtmf-step 0.5 --output "$work/old.wav" 2>"$work/long.log"
+check "a dial string beyond a WAV file's 4 GiB: exit 1 and why" \
+    "1 sonaro-cli: cannot write the recording: 131071 keys last 19.7 hours, more than the 13.5 hours a WAV file can hold; nothing was written" \
+    "$? $(cat "$work/long.log")"
+check "and the old recording stands" "1" "$(decode DTMF old.wav | tr -d '\n')"
 
 # A reader of standard error that goes away must not end the run before its file is written.
 ("$cli" dtmf 1234567890 --output "$work/piped.wav" 2>&1; echo $? >"$work/piped.status") | head -n 1 >/dev/null
 check "a closed standard error still gets its file" "0 1234567890" \
     "$(cat "$work/piped.status") $(decode DTMF piped.wav | tr -d '\n')"
 
-# Interrupted while rendering an hour of tone: what was rendered is a whole WAV file.
-"$cli" -q tone 1750 --seconds 3600 --output "$work/interrupted.wav" &
+# Interrupted while rendering six hours of keys, once a megabyte is written: what was rendered is
+# a whole WAV file, its header saying exactly what follows.
+"$cli" -q dtmf "$(head -c 40000 /dev/zero | tr '\0' 5)" --dtmf-step 0.5 --output "$work/interrupted.wav" &
 pid=$!
-sleep 1
+for _ in $(seq 400); do
+    [ "$(awk '/^wchar:/ { print $2 }' "/proc/$pid/io" 2>/dev/null || echo 0)" -gt 1000000 ] && break
+    sleep 0.05
+done
 kill -INT "$pid"
 wait "$pid"
 check "Ctrl-C ends the rendering with 130" 130 "$?"
-measured=$(frequency "$work/interrupted.wav" 0.2 0.5)
-check "and leaves a whole WAV file of the tone" yes "$(within "$measured" 1750 2 && echo yes || echo "$measured")"
+bytes=$(stat -c %s "$work/interrupted.wav")
+check "and leaves a whole WAV file of the keys" "yes 55" \
+    "$([ "$(soxi -s "$work/interrupted.wav")" -eq $(((bytes - 44) / 2)) ] && [ "$bytes" -gt 1000000 ] && echo yes || echo "$bytes bytes, $(soxi -s "$work/interrupted.wav") frames") \
+$(sox "$work/interrupted.wav" -t wav - trim 0 1.0 2>/dev/null | multimon-ng -q -c -a DTMF -t wav /dev/stdin | sed -n 's/^DTMF: //p' | tr -d '\n')"
 
 finish_checks
