@@ -111,6 +111,8 @@ int main(int argc, char** argv)
     codes->saveCode({QStringLiteral("Mountain rescue"), SavedCode::Kind::Selcall, QStringLiteral("12345"), QStringLiteral("zvei2"), false});
     codes->saveCode({QStringLiteral("Repeater"), SavedCode::Kind::Selcall, QStringLiteral("11233"), QStringLiteral("ccir1"), false});
     codes->saveCode({QStringLiteral("Office"), SavedCode::Kind::Dtmf, QStringLiteral("0049301234567"), {}, false});
+    if (!QTest::qWaitFor([codes] { return !codes->isBusy(); }, 10000))
+        return 1;
     const char* names[] = {"keypad", "zvei", "codes", "settings", "info"};
     // The light and German pictures show the screens that change most.
     const std::vector<int> shown = suffix.isEmpty() ? std::vector<int>{0, 1, 2, 3, 4} : std::vector<int>{0, 1, 3};

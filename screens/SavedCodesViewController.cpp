@@ -22,9 +22,12 @@ QString standardName(const QString& id)
 SavedCodesViewController::SavedCodesViewController(QWidget* parent)
     : ViewController(parent)
     , ui(std::make_unique<Ui::SavedCodesViewController>())
-    , file_(SavedCodesFile::defaultPath())
+    , path_(SavedCodesFile::defaultPath())
 {
     ui->setupUi(this);
+    fileContext_.moveToThread(&fileThread_);
+    fileThread_.setObjectName(QStringLiteral("saved codes"));
+    fileThread_.start();
     connect(ui->codeList, &QListWidget::itemClicked, this, &SavedCodesViewController::codeTapped);
     connect(ui->saveDialStringButton, &QAbstractButton::clicked, this, &SavedCodesViewController::saveDialString);
     connect(ui->saveZveiCodeButton, &QAbstractButton::clicked, this, &SavedCodesViewController::saveZveiCode);
@@ -39,13 +42,39 @@ SavedCodesViewController::SavedCodesViewController(QWidget* parent)
     ui->deleteButton->setEnabled(false);
 }
 
-SavedCodesViewController::~SavedCodesViewController() = default;
+// A job under way finishes first; what it would show is dropped with the screen.
+SavedCodesViewController::~SavedCodesViewController()
+{
+    fileThread_.quit();
+    fileThread_.wait();
+}
 
 void SavedCodesViewController::setFile(const QString& path)
 {
-    file_ = SavedCodesFile(path);
+    path_ = path;
     if (isViewLoaded())
         reload();
+}
+
+void SavedCodesViewController::inBackground(FileJob job)
+{
+    ++pending_;
+    QMetaObject::invokeMethod(&fileContext_, [this, path = path_, job = std::move(job)] {
+        SavedCodesFile file(path);
+        FileOutcome outcome = job(file);
+        QMetaObject::invokeMethod(this, [this, outcome = std::move(outcome)] { showOutcome(outcome); }, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+}
+
+// Each job ends by reading the codes afresh: what is shown is what the file holds.
+SavedCodesViewController::FileOutcome SavedCodesViewController::readAfter(SavedCodesFile& file, const QStringList& problems,
+                                                                       const QString& said)
+{
+    FileOutcome outcome;
+    outcome.codes = file.load();
+    outcome.problems = problems + file.problems;
+    outcome.said = said;
+    return outcome;
 }
 
 void SavedCodesViewController::setCurrentCodes(std::function<QString()> dialString, std::function<QString()> zveiCode)
@@ -74,8 +103,16 @@ void SavedCodesViewController::say(const QString& text, bool failed)
 // Read afresh, since another window may have saved meanwhile.
 void SavedCodesViewController::reload()
 {
+    if (pending_ == 0 && codes_.empty())
+        say(tr("Loading the saved codes…"));
+    inBackground([](SavedCodesFile& file) { return readAfter(file, {}, {}); });
+}
+
+void SavedCodesViewController::showOutcome(const FileOutcome& outcome)
+{
+    --pending_;
     const QString selected = selectedName();
-    codes_ = file_.load();
+    codes_ = outcome.codes;
     ui->codeList->clear();
     for (const SavedCode& code : codes_) {
         const QString detail = code.kind == SavedCode::Kind::Dtmf
@@ -87,10 +124,15 @@ void SavedCodesViewController::reload()
         if (code.name == selected)
             ui->codeList->setCurrentItem(item);
     }
-    if (!file_.problems.isEmpty())
-        say(file_.problems.join(QLatin1Char('\n')), true);
+    if (!outcome.problems.isEmpty())
+        say(outcome.problems.join(QLatin1Char('\n')), true);
+    else if (!outcome.said.isEmpty())
+        say(outcome.said);
     else if (codes_.empty())
         say(tr("No saved codes yet. Save the dial string or the ZVEI code under a name."));
+    else if (pending_ == 0 && status() == tr("Loading the saved codes…"))
+        say({});
+    emit codesShown();
 }
 
 QString SavedCodesViewController::selectedName() const
@@ -152,13 +194,12 @@ bool SavedCodesViewController::saveCode(SavedCode code)
     code.name = code.name.trimmed();
     if (code.name.isEmpty() || code.code.isEmpty())
         return false;
-    const bool saved = file_.save(code);
-    reload();
-    if (saved)
-        say(tr("Saved %1.").arg(code.name));
-    else
-        say(file_.problems.join(QLatin1Char('\n')), true);
-    return saved;
+    const QString said = tr("Saved %1.").arg(code.name);
+    inBackground([code, said](SavedCodesFile& file) {
+        file.save(code);
+        return readAfter(file, file.problems, said);
+    });
+    return true;
 }
 
 void SavedCodesViewController::saveDialString()
@@ -188,9 +229,12 @@ void SavedCodesViewController::renameSelected()
     const QString to = askName(tr("Rename %1").arg(from), from);
     if (to.isEmpty() || to == from)
         return;
-    if (!file_.rename(from, to))
-        say(file_.problems.isEmpty() ? tr("%1 is no longer saved.").arg(from) : file_.problems.join(QLatin1Char('\n')), true);
-    reload();
+    const QString gone = tr("%1 is no longer saved.").arg(from);
+    inBackground([from, to, gone](SavedCodesFile& file) {
+        if (file.rename(from, to))
+            return readAfter(file, {}, {});
+        return readAfter(file, file.problems.isEmpty() ? QStringList{gone} : file.problems, {});
+    });
 }
 
 void SavedCodesViewController::deleteSelected()
@@ -200,7 +244,9 @@ void SavedCodesViewController::deleteSelected()
         return;
     if (QMessageBox::question(this, tr("Delete %1?").arg(name), tr("Delete the saved code %1?").arg(name)) != QMessageBox::Yes)
         return;
-    file_.remove(name);
-    reload();
-    say(tr("Deleted %1.").arg(name));
+    const QString said = tr("Deleted %1.").arg(name);
+    inBackground([name, said](SavedCodesFile& file) {
+        file.remove(name);
+        return readAfter(file, file.problems, said);
+    });
 }

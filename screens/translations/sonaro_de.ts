@@ -423,6 +423,10 @@
         <source>Deleted %1.</source>
         <translation>%1 gelöscht.</translation>
     </message>
+    <message>
+        <source>Loading the saved codes…</source>
+        <translation>Die gespeicherten Codes werden geladen…</translation>
+    </message>
 </context>
 <context>
     <name>SegmentDisplay</name>

@@ -2,6 +2,7 @@
 
 #include "RadioSettings.h"
 #include "RadioSettingsDialog.h"
+#include "SavedCodesJson.h"
 #include "SavedCodesViewController.h"
 #include "ScreenHarness.h"
 #include "SelcallStandards.h"
@@ -21,6 +22,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -60,6 +63,12 @@ std::unique_ptr<SavedCodesViewController> codesScreen(const QString& path)
     screen->setFile(path);
     screen->show();
     return screen;
+}
+
+// The file's work runs beside the window: its outcome is shown once the jobs are done.
+bool settled(const SavedCodesViewController& screen)
+{
+    return QTest::qWaitFor([&screen] { return !screen.isBusy(); }, 10000);
 }
 
 } // namespace
@@ -124,6 +133,8 @@ void OnTheAirTest::tapCallsASavedCodeInItsOwnStandard()
     auto screen = codesScreen(folder.filePath(QStringLiteral("codes.json")));
     QVERIFY(screen->saveCode({QStringLiteral("Repeater"), SavedCode::Kind::Selcall, QStringLiteral("123"), QStringLiteral("eea"), true}));
     QVERIFY(screen->saveCode({QStringLiteral("Office"), SavedCode::Kind::Dtmf, QStringLiteral("05"), {}, false}));
+    QVERIFY(settled(*screen));
+    QCOMPARE(screen->status(), QStringLiteral("Saved Office."));
     auto* list = screen->findChild<QListWidget*>(QStringLiteral("codeList"));
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->item(0)->text(), QStringLiteral("Repeater\nEEA 123, twice"));
@@ -140,12 +151,14 @@ void OnTheAirTest::editModeTapOnlyPicks()
 {
     auto screen = codesScreen(folder.filePath(QStringLiteral("codes.json")));
     QVERIFY(screen->saveCode({QStringLiteral("Office"), SavedCode::Kind::Dtmf, QStringLiteral("05"), {}, false}));
+    QVERIFY(settled(*screen));
     ScreenHarness::tap(ScreenHarness::button(screen.get(), "editButton"));
     tapItem(screen->findChild<QListWidget*>(QStringLiteral("codeList")), 0);
     harness().engine().waitForSequences();
     QCOMPARE(harness().output().playedTones(), Tones{});
     answerName(QStringLiteral("Büro"));
     screen->renameSelected();
+    QVERIFY(settled(*screen));
     QCOMPARE(screen->codes().front().name, QStringLiteral("Büro"));
 }
 
@@ -153,6 +166,7 @@ void OnTheAirTest::savedCodeWaitsWhileBusy()
 {
     auto screen = codesScreen(folder.filePath(QStringLiteral("codes.json")));
     QVERIFY(screen->saveCode({QStringLiteral("Office"), SavedCode::Kind::Dtmf, QStringLiteral("05"), {}, false}));
+    QVERIFY(settled(*screen));
     harness().engine().startZveiTonePlayWithFreq(1750);
     QVERIFY(!screen->callCode(QStringLiteral("Office")));
     QCOMPARE(screen->status(), QStringLiteral("Busy: Office waits until the sound has ended."));
@@ -170,6 +184,7 @@ void OnTheAirTest::panelsSaveTheirCodesUnderAName()
     screen->saveDialString();
     answerName(QStringLiteral("  Mountain rescue "));
     screen->saveZveiCode();
+    QVERIFY(settled(*screen));
     const std::vector<SavedCode> saved = SavedCodesFile(folder.filePath(QStringLiteral("codes.json"))).load();
     QCOMPARE(saved, (std::vector<SavedCode>{
                         {QStringLiteral("Office"), SavedCode::Kind::Dtmf, QStringLiteral("0049301234567"), {}, false},
@@ -184,8 +199,37 @@ void OnTheAirTest::damagedCodesFileIsReported()
     file.write("not json");
     file.close();
     auto screen = codesScreen(path);
+    QVERIFY(settled(*screen));
     QVERIFY(screen->codes().empty());
     QVERIFY(screen->status().startsWith(QStringLiteral("The saved codes in %1 are damaged").arg(path)));
+}
+
+// The most codes a file may hold load beside the window, which says so meanwhile; a pipe in the
+// file's place is told at once and never waited for.
+void OnTheAirTest::codesLoadBesideTheWindow()
+{
+    const QString path = folder.filePath(QStringLiteral("codes.json"));
+    std::vector<SavedCode> many;
+    for (int i = 0; i < SavedCodesJson::kMostCodes; ++i)
+        many.push_back({QStringLiteral("Station %1").arg(i), SavedCode::Kind::Dtmf, QStringLiteral("112"), {}, false});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(SavedCodesJson::write(many));
+    file.close();
+    auto screen = codesScreen(path);
+    QVERIFY2(screen->isBusy(), "the load must not run on the window's thread");
+    QCOMPARE(screen->status(), QStringLiteral("Loading the saved codes…"));
+    QVERIFY(settled(*screen));
+    QCOMPARE(screen->codes().size(), many.size());
+    QCOMPARE(screen->status(), QString());
+
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    screen->reload();
+    QVERIFY(settled(*screen));
+    QVERIFY(screen->codes().empty());
+    QCOMPARE(screen->status(), QStringLiteral("Cannot read the saved codes in %1: it is a pipe, not a file").arg(path));
+    QFile::remove(path);
 }
 
 // A device that is not plugged in stays chosen, and a port that cannot be right is said, not saved.

@@ -18,6 +18,7 @@ private slots:
     void savedCodeWaitsWhileBusy();
     void panelsSaveTheirCodesUnderAName();
     void damagedCodesFileIsReported();
+    void codesLoadBesideTheWindow();
     void radioDialogKeepsWhatItCannotUse();
     void radioDialogKeepsWhatItCannotShow();
     void unopenableRadioIsShownAndNothingSent();
