@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Memory and time of long runs, measured with /usr/bin/time -v: a 100,000-key dial string rendered
 # to a WAV file (spot-checked by multimon-ng at both ends), a 1,000,000-key saved code refused for
-# a WAV file, and the same code played through SDL's dummy driver for ten seconds.
+# a WAV file, the same code played through SDL's dummy driver for ten seconds, and a
+# 1,000,000-key code short enough for a WAV file (20 ms tones, every other key a pause: 8.3
+# hours, 2.6 GB) rendered whole.
 # Usage: bench/long_runs.sh [path/to/sonaro-cli]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,3 +40,8 @@ printf '{"version": 1, "codes": [{"name": "long", "kind": "dtmf", "code": "%s"}]
 measured "call, 1,000,000 keys, --output (refused)" "$cli" -q call long --output "$work/refused.wav"
 echo "  $(cat "$work/err")"
 SDL_AUDIODRIVER=dummy measured "call, 1,000,000 keys, played for 10 s" timeout -s INT 10 "$cli" -q call long
+
+printf '{"version": 1, "codes": [{"name": "paced", "kind": "dtmf", "code": "%s"}]}' \
+    "$(head -c 1000000 < <(yes 1,2,3,4,5,6,7,8,9,0, | tr -d '\n'))" >"$work/config/Sonaro/codes.json"
+measured "call, 1,000,000 keys, --dtmf-step 0.02, --output" "$cli" -q call paced --dtmf-step 0.02 --output "$work/paced.wav"
+echo "  $(stat -c %s "$work/paced.wav") bytes; first second: $(decoded "$work/paced.wav" 0 1); last second: $(decoded "$work/paced.wav" -1.05 1)"
