@@ -88,6 +88,8 @@ bool SavedCodeCommands::take(CliOptions& options)
 {
     SavedCodesFile file(SavedCodesFile::defaultPath());
     const std::vector<SavedCode> codes = file.load();
+    if (!file.readable())
+        return false; // the file has said why, and what is in it is unknown
     const QString wanted = QString::fromStdString(options.codeName);
     const auto found = std::find_if(codes.begin(), codes.end(), [&](const SavedCode& code) { return code.name == wanted; });
     if (found == codes.end()) {

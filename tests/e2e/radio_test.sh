@@ -149,5 +149,15 @@ check "saved dial string" "0049301234567" "$(decode DTMF "$work/office.wav" | tr
 check "unknown saved code exits 1" 1 "$?"
 check "unknown saved code names the closest" \
     "sonaro-cli: no saved code is named 'Home'; the closest are 'Long', 'Office', 'Tab\\x09Name'" "$(cat "$work/home.log")"
+# A pipe or a device in the file's place: one line at once, never a wait or a read without end.
+codes="$XDG_CONFIG_HOME/Sonaro/codes.json"
+for shape in pipe device; do
+    rm -f "$codes"
+    if [ "$shape" = pipe ]; then mkfifo "$codes"; else ln -s /dev/zero "$codes"; fi
+    timeout 10 "$cli" -q call x --output "$work/x.wav" 2>"$work/x.log"
+    check "saved codes in a $shape: exit 1 and one line" \
+        "1 sonaro-cli: Cannot read the saved codes in $codes: it is a $shape, not a file" "$? $(cat "$work/x.log")"
+done
+rm -f "$codes"
 
 finish_checks
