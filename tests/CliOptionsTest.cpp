@@ -62,7 +62,8 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
         const char* error;
     } cases[] = {
         {{}, "say what to play: dtmf KEYS, zvei CODE, selcall CODE, call NAME or tone FREQUENCY"},
-        {{"ring", "1"}, "unknown command 'ring'; the commands are dtmf, zvei, selcall, call and tone"},
+        {{"ring", "1"}, "unknown command 'ring'; the commands are dtmf, zvei, selcall, call, tone and codes"},
+        {{"codes", "Office"}, "codes takes no argument, not 'Office'"},
         {{"dtmf"}, "dtmf needs what to play"},
         {{"dtmf", "1", "2"}, "too many arguments after dtmf 1"},
         {{"dtmf", "1", "--loud"}, "unknown option '--loud'"},
