@@ -298,10 +298,11 @@ std::vector<std::string> CliOptions::optionNames()
     return names;
 }
 
-std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& arguments, std::string& error)
+namespace {
+
+// The options, wherever they stand; the other words are kept in order for the command.
+bool readOptions(Parse& p, const std::vector<std::string>& arguments, std::vector<std::string>& words)
 {
-    Parse p;
-    std::vector<std::string> words;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool isOption = argument.size() > 1 && argument[0] == '-';
@@ -313,37 +314,32 @@ std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& argu
         const std::string name = argument.substr(0, equals);
         const Option* option = findOption(name);
         if (!option) {
-            error = "unknown option '" + Log::escaped(name) + "'";
-            return std::nullopt;
+            p.error = "unknown option '" + Log::escaped(name) + "'";
+            return false;
         }
         std::string value;
-        if (option->value) {
-            if (equals != std::string::npos) {
-                value = argument.substr(equals + 1);
-            } else if (i + 1 < arguments.size()) {
-                value = arguments[++i];
-            } else {
-                error = name + " needs a value";
-                return std::nullopt;
-            }
-        } else if (equals != std::string::npos) {
-            error = name + " takes no value";
-            return std::nullopt;
+        if (option->value && equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (option->value && i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else if (option->value || equals != std::string::npos) {
+            p.error = name + (option->value ? " needs a value" : " takes no value");
+            return false;
         }
-        if (!option->apply(p, value)) {
-            error = p.error;
-            return std::nullopt;
-        }
+        if (!option->apply(p, value))
+            return false;
     }
-    CliOptions& options = p.options;
-    if (p.help || p.version || p.listDevices) {
-        options.command = p.help ? Command::Help : p.version ? Command::Version : Command::ListDevices;
-        return options;
-    }
+    return true;
+}
 
-    const auto fail = [&error](const std::string& why) {
-        error = why;
-        return std::nullopt;
+// The command and what it plays.
+bool readCommand(Parse& p, const std::vector<std::string>& words)
+{
+    using Command = CliOptions::Command;
+    CliOptions& options = p.options;
+    const auto fail = [&p](const std::string& why) {
+        p.error = why;
+        return false;
     };
     if (words.empty())
         return fail("say what to play: dtmf KEYS, zvei CODE, selcall CODE, call NAME or tone FREQUENCY");
@@ -352,10 +348,8 @@ std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& argu
         && command != "codes")
         return fail("unknown command '" + Log::escaped(command) + "'; the commands are dtmf, zvei, selcall, call, tone and codes");
     if (command == "codes") {
-        if (words.size() > 1)
-            return fail("codes takes no argument, not '" + Log::escaped(words[1]) + "'");
         options.command = Command::Codes;
-        return options;
+        return words.size() == 1 || fail("codes takes no argument, not '" + Log::escaped(words[1]) + "'");
     }
     if (words.size() != 2)
         return fail(words.size() < 2 ? command + " needs what to play"
@@ -364,30 +358,60 @@ std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& argu
     if (command == "dtmf") {
         options.command = Command::Dtmf;
         options.keys = fromUtf8(what);
-        if (!checkDialString(p, options.keys))
-            return fail(p.error);
-    } else if (command == "zvei" || command == "selcall") {
+        return checkDialString(p, options.keys);
+    }
+    if (command == "zvei" || command == "selcall") {
         options.command = command == "zvei" ? Command::Zvei : Command::Selcall;
         if (command == "selcall" && options.standard.empty())
             return fail("selcall needs --standard, one of " + SelcallStandards::idList());
         options.keys = fromUtf8(what);
-        if (!checkCode(p, command, options.keys))
-            return fail(p.error);
-    } else if (command == "call") {
+        return checkCode(p, command, options.keys);
+    }
+    if (command == "call") {
         options.command = Command::Call;
         options.codeName = what;
-    } else {
-        options.command = Command::Tone;
-        const std::optional<int> frequency = parseInteger(what, 1, 20000);
-        if (!frequency)
-            return fail("tone needs a whole number of Hz from 1 to 20000, not '" + Log::escaped(what) + "'");
-        options.frequency = *frequency;
+        return true;
     }
-    if (options.twice && options.command != Command::Zvei && options.command != Command::Selcall)
-        return fail("--twice goes with zvei and selcall only");
-    if (!options.standard.empty() && options.command != Command::Selcall)
-        return fail("--standard goes with selcall only");
-    if (p.sawSeconds && options.command != Command::Tone)
-        return fail("--seconds goes with tone only");
-    return options;
+    options.command = Command::Tone;
+    const std::optional<int> frequency = parseInteger(what, 1, 20000);
+    if (!frequency)
+        return fail("tone needs a whole number of Hz from 1 to 20000, not '" + Log::escaped(what) + "'");
+    options.frequency = *frequency;
+    return true;
+}
+
+// Options that belong to another command.
+bool checkOptionsFit(Parse& p)
+{
+    using Command = CliOptions::Command;
+    const CliOptions& options = p.options;
+    const bool selcall = options.command == Command::Zvei || options.command == Command::Selcall;
+    if (options.twice && !selcall)
+        p.error = "--twice goes with zvei and selcall only";
+    else if (!options.standard.empty() && options.command != Command::Selcall)
+        p.error = "--standard goes with selcall only";
+    else if (p.sawSeconds && options.command != Command::Tone)
+        p.error = "--seconds goes with tone only";
+    return p.error.empty();
+}
+
+} // namespace
+
+std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& arguments, std::string& error)
+{
+    Parse p;
+    std::vector<std::string> words;
+    if (!readOptions(p, arguments, words)) {
+        error = p.error;
+        return std::nullopt;
+    }
+    if (p.help || p.version || p.listDevices) {
+        p.options.command = p.help ? Command::Help : p.version ? Command::Version : Command::ListDevices;
+        return p.options;
+    }
+    if (!readCommand(p, words) || !checkOptionsFit(p)) {
+        error = p.error;
+        return std::nullopt;
+    }
+    return p.options;
 }

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -137,18 +138,12 @@ void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& cloc
 {
     switch (options.command) {
     case CliOptions::Command::Dtmf:
-        engine.setDtmfToneKeys(options.keys);
-        engine.setIsTonePlaying(true);
-        engine.startDtmfTonePlayWithCall();
+        engine.startCall({SonaroAppDelegate::Call::Kind::Dtmf, options.keys, false, {}});
         break;
     case CliOptions::Command::Zvei:
     case CliOptions::Command::Selcall:
-        engine.setZveiToneKeys(options.keys);
-        engine.setIsTonePlaying(true);
-        if (options.twice)
-            engine.startZveiTonePlayWithCall2();
-        else
-            engine.startZveiTonePlayWithCall();
+        // The standard chosen for this run is the engine's own.
+        engine.startCall({SonaroAppDelegate::Call::Kind::Selcall, options.keys, options.twice, {}});
         break;
     case CliOptions::Command::Tone:
         // Held as a finger holds the button, for the time on the sound's clock from when it sounds.
@@ -220,6 +215,127 @@ int leaveUnkeyed(const Transmitter& transmitter, int status)
     std::_Exit(status);
 }
 
+// What a run plays on: a WAV file rendered on the sound's clock, or the sound device.
+struct SoundPath {
+    Mixer mixer;
+    WavOutputFile outputFile;
+    std::unique_ptr<WavRenderer> renderer;
+    std::unique_ptr<SdlAudioDevice> device;
+    AudioSink* sink = nullptr;
+};
+
+// The commands that answer without sounding anything.
+std::optional<int> answerAtOnce(const CliOptions& options)
+{
+    switch (options.command) {
+    case CliOptions::Command::Help:
+        std::fputs(CliOptions::usage().c_str(), stdout);
+        return 0;
+    case CliOptions::Command::Version:
+        std::printf("sonaro-cli %s\n", BundleInfo::version().c_str());
+        return 0;
+    case CliOptions::Command::ListDevices:
+        return listDevices();
+    case CliOptions::Command::Codes:
+        return SavedCodeCommands::list();
+    default:
+        return std::nullopt;
+    }
+}
+
+// A file to render into is opened before anything plays: one that cannot be written fails at once.
+std::optional<int> openOutput(const CliOptions& options, SoundPath& path)
+{
+    const bool voiced = options.ptt && options.ptt->kind == PttConfig::Kind::Vox;
+    if (options.ptt && options.ptt->keys() && !voiced) {
+        Log::line("--ptt keys a radio, and --output plays to a file: use one (see sonaro-cli --help)");
+        return kUsageError;
+    }
+    if (options.outputPath == "-" && outputWasClosed) {
+        Log::line("cannot write the recording: standard output is closed");
+        return kRuntimeError;
+    }
+    std::string error;
+    if (!path.outputFile.open(options.outputPath, error)) {
+        Log::line("cannot write the recording: %s", error.c_str());
+        return kRuntimeError;
+    }
+    path.renderer = std::make_unique<WavRenderer>(path.mixer, path.outputFile.spool());
+    path.sink = path.renderer.get();
+    return std::nullopt;
+}
+
+bool openDevice(const std::string& name, SoundPath& path)
+{
+    path.device = std::make_unique<SdlAudioDevice>(path.mixer);
+    path.device->setDeviceName(name);
+    // The rest of the call would go out as dead air, with the radio keyed.
+    path.device->setOnLost([](const std::string& line) {
+        if (line.empty())
+            return;
+        soundLost.store(true);
+        endTheCall();
+    });
+    path.sink = path.device.get();
+    std::string reason;
+    return path.sink->open(reason); // the device has said why
+}
+
+// The engine plays the call on the path, keying the radio if there is one. A status when the run
+// ends here, before the file is completed.
+std::optional<int> playCall(const CliOptions& options, SoundPath& path, const std::shared_ptr<Transmitter>& transmitter)
+{
+    MixerAudioOutput output(path.mixer, *path.sink);
+    AudioOutput::setShared(&output);
+    bool refused = false;
+    {
+        // Ends before the sound path it plays on: its last player stays on the mixer.
+        const std::shared_ptr<SonaroAppDelegate> engine = SonaroAppDelegate::create();
+        {
+            std::lock_guard guard(engineLock);
+            runningEngine = engine;
+        }
+        engine->applicationDidFinishLaunchingWithOptions();
+        engine->applicationDidBecomeActive();
+        applyOverrides(options, *engine);
+        chooseStandard(options, *engine);
+        engine->setTransmitter(transmitter);
+        refused = path.renderer && !fitsTheFile(options, *engine);
+        if (!refused && !quitting.load())
+            play(options, *engine, output.clock());
+        output.waitUntilSilent();
+        if (transmitter && !transmitter->finish())
+            radioFailed.store(true);
+        std::lock_guard guard(engineLock);
+        runningEngine.reset();
+    }
+    AudioOutput::setShared(nullptr);
+    if (refused)
+        path.outputFile.abandon();
+    return refused ? std::optional<int>(kRuntimeError) : std::nullopt;
+}
+
+// The file is completed, or the device's buffer heard out.
+int finishRun(SoundPath& path)
+{
+    if (path.renderer && path.renderer->overflowed()) {
+        path.outputFile.abandon();
+        Log::line("cannot write the recording: it would pass the 4 GiB a WAV file can hold; nothing was written");
+        return kRuntimeError;
+    }
+    std::string error;
+    if (path.renderer && !path.outputFile.finish(error)) {
+        Log::line("cannot write the recording: %s", error.c_str());
+        return kRuntimeError;
+    }
+    if (path.device)
+        path.sink->waitForFrame(path.sink->frame() + Mixer::kSampleRate * 15 / 100);
+    const int signal = quitSignal.load();
+    if (signal)
+        return 128 + signal;
+    return radioFailed.load() || soundLost.load() ? kRuntimeError : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -234,40 +350,20 @@ int main(int argc, char** argv)
         return kUsageError;
     }
     Log::setQuiet(options->quiet);
-    if (options->command == CliOptions::Command::Help) {
-        std::fputs(CliOptions::usage().c_str(), stdout);
-        return 0;
-    }
-    if (options->command == CliOptions::Command::Version) {
-        std::printf("sonaro-cli %s\n", BundleInfo::version().c_str());
-        return 0;
-    }
-    if (options->command == CliOptions::Command::ListDevices)
-        return listDevices();
-    if (options->command == CliOptions::Command::Codes)
-        return SavedCodeCommands::list();
+    if (const std::optional<int> status = answerAtOnce(*options))
+        return *status;
     if (options->command == CliOptions::Command::Call && !SavedCodeCommands::take(*options))
         return kRuntimeError;
     const bool rendering = !options->outputPath.empty();
-    // A radio keyed by voice is keyed by the sound itself, which a file holds as well.
-    const bool voiced = options->ptt && options->ptt->kind == PttConfig::Kind::Vox;
-    if (rendering && options->ptt && options->ptt->keys() && !voiced) {
-        Log::line("--ptt keys a radio, and --output plays to a file: use one (see sonaro-cli --help)");
-        return kUsageError;
-    }
-    WavOutputFile outputFile;
-    if (rendering && options->outputPath == "-" && outputWasClosed) {
-        Log::line("cannot write the recording: standard output is closed");
-        return kRuntimeError;
-    }
-    if (rendering && !outputFile.open(options->outputPath, error)) {
-        Log::line("cannot write the recording: %s", error.c_str());
-        return kRuntimeError;
-    }
+    SoundPath path;
+    if (const std::optional<int> status = rendering ? openOutput(*options, path) : std::nullopt)
+        return *status;
     RadioSettings radio = RadioSettings::load(UserDefaults::standardUserDefaults());
     if (options->device && !rendering && !knownDevice(*options->device))
         return kRuntimeError;
-    // A file is not a radio: the stored push-to-talk keys nothing while rendering.
+    // A file is not a radio: the stored push-to-talk keys nothing while rendering, unless the
+    // radio is keyed by voice, by the sound itself, which a file holds as well.
+    const bool voiced = options->ptt && options->ptt->kind == PttConfig::Kind::Vox;
     const PttConfig ptt = rendering && !voiced ? PttConfig() : options->ptt.value_or(radio.ptt);
     if (options->txDelay)
         radio.timing.delay = *options->txDelay;
@@ -277,82 +373,14 @@ int main(int argc, char** argv)
         quitSignal.store(signal);
         endTheCall();
     });
-
-    Mixer mixer;
-    std::unique_ptr<WavRenderer> renderer;
-    std::unique_ptr<SdlAudioDevice> device;
-    AudioSink* sink;
-    if (rendering) {
-        renderer = std::make_unique<WavRenderer>(mixer, outputFile.spool());
-        sink = renderer.get();
-    } else {
-        device = std::make_unique<SdlAudioDevice>(mixer);
-        device->setDeviceName(options->device.value_or(radio.outputDevice));
-        // The rest of the call would go out as dead air, with the radio keyed.
-        device->setOnLost([](const std::string& line) {
-            if (line.empty())
-                return;
-            soundLost.store(true);
-            endTheCall();
-        });
-        sink = device.get();
-    }
-    std::string reason;
-    if (!sink->open(reason))
-        return kRuntimeError; // the device has said why
+    if (!rendering && !openDevice(options->device.value_or(radio.outputDevice), path))
+        return kRuntimeError;
     // Opened only once the sound can be made: a radio keyed for nothing blocks the channel.
     const std::string& problem = rendering || options->ptt ? std::string() : radio.pushToTalkProblem;
     std::shared_ptr<Transmitter> transmitter = RadioLink::connect(ptt, radio.timing, problem);
     if (transmitter && !reachRadio(*transmitter, ptt))
         return leaveUnkeyed(*transmitter, quitSignal.load() ? 128 + quitSignal.load() : kRuntimeError);
-    MixerAudioOutput output(mixer, *sink);
-    AudioOutput::setShared(&output);
-
-    {
-        // Ends before the sound path it plays on: its last player stays on the mixer.
-        const std::shared_ptr<SonaroAppDelegate> engine = SonaroAppDelegate::create();
-        {
-            std::lock_guard guard(engineLock);
-            runningEngine = engine;
-        }
-        engine->applicationDidFinishLaunchingWithOptions();
-        engine->applicationDidBecomeActive();
-        applyOverrides(*options, *engine);
-        chooseStandard(*options, *engine);
-        engine->setTransmitter(transmitter);
-        if (renderer && !fitsTheFile(*options, *engine)) {
-            outputFile.abandon();
-            std::lock_guard guard(engineLock);
-            runningEngine.reset();
-            AudioOutput::setShared(nullptr);
-            return kRuntimeError;
-        }
-        if (!quitting.load())
-            play(*options, *engine, output.clock());
-        output.waitUntilSilent();
-        if (transmitter && !transmitter->finish())
-            radioFailed.store(true);
-        std::lock_guard guard(engineLock);
-        runningEngine.reset();
-    }
-    AudioOutput::setShared(nullptr);
-
-    if (renderer) {
-        if (renderer->overflowed()) {
-            outputFile.abandon();
-            Log::line("cannot write the recording: it would pass the 4 GiB a WAV file can hold; nothing was written");
-            return kRuntimeError;
-        }
-        if (!outputFile.finish(error)) {
-            Log::line("cannot write the recording: %s", error.c_str());
-            return kRuntimeError;
-        }
-    } else {
-        // What the device has buffered still has to reach the speaker.
-        sink->waitForFrame(sink->frame() + Mixer::kSampleRate * 15 / 100);
-    }
-    const int signal = quitSignal.load();
-    if (signal)
-        return 128 + signal;
-    return radioFailed.load() || soundLost.load() ? kRuntimeError : 0;
+    if (const std::optional<int> status = playCall(*options, path, transmitter))
+        return *status;
+    return finishRun(path);
 }

@@ -390,6 +390,30 @@ void SonaroAppDelegate::interrupt()
     interrupting_.fetch_sub(1);
 }
 
+bool SonaroAppDelegate::startCall(Call call)
+{
+    std::lock_guard guard(callLock_);
+    // The flag alone would not do: a call clears it for a moment at every step, and in the pause
+    // of a code sent twice. The worker is counted before this returns.
+    if (isTonePlaying() || isSequencePlaying())
+        return false;
+    setIsTonePlaying(true);
+    if (call.kind == Call::Kind::Dtmf) {
+        setDtmfToneKeys(std::move(call.keys));
+        startDtmfTonePlayWithCall();
+        return true;
+    }
+    setZveiToneKeys(std::move(call.keys));
+    const SelcallStandard standard = call.standard.value_or(selcallStandard());
+    detachWorker([standard, twice = call.twice](SonaroAppDelegate& self) {
+        if (twice)
+            self.startZveiTonePlayWithCallThread2(standard);
+        else
+            self.startZveiTonePlayWithCallThread(standard);
+    });
+    return true;
+}
+
 void SonaroAppDelegate::startDtmfTonePlayWithCall()
 {
     Log::line("DEBUG: startDtmfTonePlayWithCall");

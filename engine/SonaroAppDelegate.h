@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 class AVBufferPlayer;
@@ -92,7 +93,20 @@ public:
     void setTransmitter(std::shared_ptr<Transmitter> transmitter);
     std::shared_ptr<Transmitter> transmitter() const;
 
-    // The caller stores the string and sets the busy flag first; these return at once.
+    // A call as one operation, which every caller uses: unless something sounds or a sequence
+    // runs, it takes the keys, sets the busy flag and starts the call's worker, under one lock,
+    // so that two callers cannot both start; false, changing nothing, when busy.
+    struct Call {
+        enum class Kind { Dtmf, Selcall };
+        Kind kind = Kind::Dtmf;
+        std::u16string keys;
+        bool twice = false;                      // a selective call, sent twice
+        std::optional<SelcallStandard> standard; // a selective call's own; else the chosen one
+    };
+    bool startCall(Call call);
+
+    // The pieces of a call: the caller stores the string and sets the busy flag first; these
+    // return at once.
     void startDtmfTonePlayWithCall();
     // How long a dial string sounds at the present step, from its first tone to its last.
     int64_t dtmfCallFrames(const std::u16string& keys) const;
@@ -191,6 +205,7 @@ private:
     mutable std::mutex transmitterLock_;
     std::shared_ptr<Transmitter> transmitter_;
     std::mutex liveLock_; // orders a press, its keying and its release
+    std::mutex callLock_; // a busy check and the start it allows, as one
     std::atomic<uint64_t> livePress_{0};
     std::atomic<bool> liveHold_{false};
     std::atomic<int64_t> liveToneStart_{0};

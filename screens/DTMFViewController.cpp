@@ -20,11 +20,12 @@ DTMFViewController::DTMFViewController(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     keys_ = {ui->key1, ui->key2, ui->key3, ui->key4, ui->key5, ui->key6,
              ui->key7, ui->key8, ui->key9, ui->keyStar, ui->key0, ui->keyHash};
-    for (QAbstractButton* key : keys_) {
-        connect(key, &QAbstractButton::pressed, this, [this, key] { dtmfKeySelected(key); });
-        // Also sent when the finger slides off the key, so no tone sounds on.
-        connect(key, &QAbstractButton::released, this, &DTMFViewController::dtmfKeyReleased);
-    }
+    keyGroup_.setExclusive(false);
+    for (int tag = 0; tag < keys_.size(); ++tag)
+        keyGroup_.addButton(keys_[tag], tag);
+    connect(&keyGroup_, &QButtonGroup::buttonPressed, this, &DTMFViewController::dtmfKeySelected);
+    // Also sent when the finger slides off the key, so no tone sounds on.
+    connect(&keyGroup_, &QButtonGroup::buttonReleased, this, &DTMFViewController::dtmfKeyReleased);
     connect(ui->backspaceKey, &QAbstractButton::clicked, this, &DTMFViewController::backspaceSelected);
     connect(ui->callKey, &QAbstractButton::clicked, this, &DTMFViewController::callSelected);
     connect(ui->contactsKey, &QAbstractButton::clicked, this, &DTMFViewController::openPeoplePicker);
@@ -49,7 +50,7 @@ void DTMFViewController::dtmfKeySelected(QAbstractButton* sender)
         ui->numbersLabel->flashRefusal();
         return;
     }
-    const int tag = sender->property("tag").toInt();
+    const int tag = keyGroup_.id(sender);
     Log::line("DEBUG: dtmfKeySelected Tag: %d", tag);
     if (static_cast<unsigned>(tag) >= DtmfTable::keys.size())
         return;
@@ -78,13 +79,10 @@ void DTMFViewController::backspaceSelected()
 
 void DTMFViewController::callSelected()
 {
-    if (appDelegate->isTonePlaying()) {
+    if (!appDelegate->startCall({SonaroAppDelegate::Call::Kind::Dtmf, ui->numbersLabel->text().toStdU16String(), false, {}})) {
         ui->numbersLabel->flashRefusal();
         return;
     }
-    appDelegate->setDtmfToneKeys(ui->numbersLabel->text().toStdU16String());
-    appDelegate->setIsTonePlaying(true);
-    appDelegate->startDtmfTonePlayWithCall();
     followSound();
 }
 

@@ -4,6 +4,7 @@
 #include "SegmentDisplay.h"
 #include "ViewController.h"
 
+#include <QButtonGroup>
 #include <QList>
 #include <QPointer>
 
@@ -34,6 +35,8 @@ public:
     SegmentDisplay* numbersLabel() const;
     // The twelve telephone keys in tag order, "1" to "#".
     const QList<QAbstractButton*>& keys() const { return keys_; }
+    // A key's tag: its row in the DTMF table; -1 for a button that is no key.
+    int tagOf(QAbstractButton* key) const { return keyGroup_.id(key); }
 
     // Where the picker takes its contacts from; the user's own unless set.
     using PickerFactory = std::function<PeoplePicker*(QWidget* parent)>;
@@ -64,6 +67,7 @@ private:
 
     std::unique_ptr<Ui::DTMFViewController> ui;
     QList<QAbstractButton*> keys_;
+    QButtonGroup keyGroup_;
     PickerFactory pickerFactory_;
     QPointer<PeoplePicker> picker_;
 };

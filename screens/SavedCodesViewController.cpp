@@ -153,30 +153,20 @@ bool SavedCodesViewController::callCode(const QString& name)
     const auto found = std::find_if(codes_.begin(), codes_.end(), [&](const SavedCode& code) { return code.name == name; });
     if (found == codes_.end())
         return false;
-    if (appDelegate->isTonePlaying() || appDelegate->isSequencePlaying()) {
-        say(tr("Busy: %1 waits until the sound has ended.").arg(name), true);
-        return false;
-    }
-    if (found->kind == SavedCode::Kind::Dtmf) {
-        appDelegate->setDtmfToneKeys(found->code.toStdU16String());
-        appDelegate->setIsTonePlaying(true);
-        appDelegate->startDtmfTonePlayWithCall();
-    } else {
+    SonaroAppDelegate::Call call{SonaroAppDelegate::Call::Kind::Dtmf, found->code.toStdU16String(), found->twice, {}};
+    if (found->kind == SavedCode::Kind::Selcall) {
+        // The call takes its own standard; the panel's choice stays.
         const SelcallStandard* standard = SelcallStandards::find(found->standard.toStdString());
         if (!standard) {
             say(tr("%1 is in a standard Sonaro does not know: %2").arg(name, found->standard), true);
             return false;
         }
-        // The call takes its standard when it starts; the panel's own choice stays.
-        const SelcallStandard chosen = appDelegate->selcallStandard();
-        appDelegate->setSelcallStandard(*standard);
-        appDelegate->setZveiToneKeys(found->code.toStdU16String());
-        appDelegate->setIsTonePlaying(true);
-        if (found->twice)
-            appDelegate->startZveiTonePlayWithCall2();
-        else
-            appDelegate->startZveiTonePlayWithCall();
-        appDelegate->setSelcallStandard(chosen);
+        call.kind = SonaroAppDelegate::Call::Kind::Selcall;
+        call.standard = *standard;
+    }
+    if (!appDelegate->startCall(std::move(call))) {
+        say(tr("Busy: %1 waits until the sound has ended.").arg(name), true);
+        return false;
     }
     say(tr("Calling %1").arg(name));
     return true;

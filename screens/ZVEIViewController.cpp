@@ -34,16 +34,20 @@ ZVEIViewController::ZVEIViewController(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     digitKeys_ = {ui->digit1, ui->digit2, ui->digit3, ui->digit4, ui->digit5,
                   ui->digit6, ui->digit7, ui->digit8, ui->digit9, ui->digit0};
-    for (QAbstractButton* key : digitKeys_)
-        connect(key, &QAbstractButton::clicked, this, [this, key] { numberPress(key); });
+    for (QButtonGroup* group : {&digitGroup_, &callGroup_, &toneGroup_})
+        group->setExclusive(false);
+    for (int tag = 0; tag < digitKeys_.size(); ++tag)
+        digitGroup_.addButton(digitKeys_[tag], tag);
+    callGroup_.addButton(ui->callOnceKey, 0);
+    callGroup_.addButton(ui->callTwiceKey, 1);
+    toneGroup_.addButton(ui->tone1750Key, 0);
+    toneGroup_.addButton(ui->tone2135Key, 1);
+    connect(&digitGroup_, &QButtonGroup::buttonClicked, this, &ZVEIViewController::numberPress);
     connect(ui->backKey, &QAbstractButton::clicked, this, [this] { backPress(ui->backKey); });
-    for (QAbstractButton* call : {ui->callOnceKey, ui->callTwiceKey})
-        connect(call, &QAbstractButton::clicked, this, [this, call] { callSelected(call); });
-    for (QAbstractButton* tone : {ui->tone1750Key, ui->tone2135Key}) {
-        connect(tone, &QAbstractButton::pressed, this, [this, tone] { rCallSelected(tone); });
-        // Also sent when the finger slides off the key, so no tone sounds on.
-        connect(tone, &QAbstractButton::released, this, [this, tone] { rCallReleased(tone); });
-    }
+    connect(&callGroup_, &QButtonGroup::buttonClicked, this, &ZVEIViewController::callSelected);
+    connect(&toneGroup_, &QButtonGroup::buttonPressed, this, &ZVEIViewController::rCallSelected);
+    // Also sent when the finger slides off the key, so no tone sounds on.
+    connect(&toneGroup_, &QButtonGroup::buttonReleased, this, &ZVEIViewController::rCallReleased);
 }
 
 ZVEIViewController::~ZVEIViewController() = default;
@@ -101,7 +105,7 @@ void ZVEIViewController::showToneLength()
 
 void ZVEIViewController::numberPress(QAbstractButton* sender)
 {
-    const int tag = sender->property("tag").toInt();
+    const int tag = digitGroup_.id(sender);
     Log::line("DEBUG: senderTag: %d, cursorPos: %d", tag, cursorPos_);
     if (tag < 0 || tag > 9 || cursorPos_ < 0 || cursorPos_ >= kCodeLength)
         return;
@@ -135,17 +139,13 @@ void ZVEIViewController::showCursor()
 
 void ZVEIViewController::callSelected(QAbstractButton* sender)
 {
-    const int tag = sender->property("tag").toInt();
-    if (appDelegate->isTonePlaying()) {
+    const int tag = callGroup_.id(sender);
+    if (tag != 0 && tag != 1)
+        return;
+    if (!appDelegate->startCall({SonaroAppDelegate::Call::Kind::Selcall, ui->numbersLabel->text().toStdU16String(), tag == 1, {}})) {
         ui->numbersLabel->flashRefusal();
         return;
     }
-    appDelegate->setZveiToneKeys(ui->numbersLabel->text().toStdU16String());
-    appDelegate->setIsTonePlaying(true);
-    if (tag == 1)
-        appDelegate->startZveiTonePlayWithCall2();
-    else if (tag == 0)
-        appDelegate->startZveiTonePlayWithCall();
     followSound();
 }
 
@@ -163,7 +163,7 @@ void ZVEIViewController::showSound()
 
 void ZVEIViewController::rCallSelected(QAbstractButton* sender)
 {
-    const int tag = sender->property("tag").toInt();
+    const int tag = toneGroup_.id(sender);
     appDelegate->stopZveiTonePlay();
     if (tag == 0 || tag == 1)
         appDelegate->startZveiTonePlayWithFreq(kToneCallFrequencies[tag]);

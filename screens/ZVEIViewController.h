@@ -3,6 +3,7 @@
 #include "SegmentDisplay.h"
 #include "ViewController.h"
 
+#include <QButtonGroup>
 #include <QList>
 
 #include <memory>
@@ -38,6 +39,8 @@ public:
     int cursorPos() const { return cursorPos_; }
     // The ten digit keys in tag order, "1" to "9", then "0".
     const QList<QAbstractButton*>& digitKeys() const { return digitKeys_; }
+    // A digit key's tag: 0 for "1" up to 9 for "0"; -1 for a button that is no digit.
+    int tagOf(QAbstractButton* digit) const { return digitGroup_.id(digit); }
 
 protected:
     void viewDidLoad() override;
@@ -56,5 +59,8 @@ private:
 
     std::unique_ptr<Ui::ZVEIViewController> ui;
     QList<QAbstractButton*> digitKeys_;
+    QButtonGroup digitGroup_;
+    QButtonGroup callGroup_; // once 0, twice 1
+    QButtonGroup toneGroup_; // 1750 Hz 0, 2135 Hz 1
     int cursorPos_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -77,6 +78,31 @@ TEST_F(SequenceThreadsTest, PanelIsFreeDuringThePauses)
                             [&](const auto& e) { return e.event == Event::Stopped && e.player == keyPlayer; }));
     EXPECT_EQ(output.playedTones(), (Tones{{1060}, {1160}, {697, 1209}, {1060}, {1160}}));
     EXPECT_FALSE(engine->isTonePlaying());
+}
+
+// Callers on several threads at once, as a window and its shortcuts might be: exactly one call
+// starts, and it plays its own keys, not another caller's.
+TEST_F(SequenceThreadsTest, OneOfManyCallersAtOnceStarts)
+{
+    std::atomic<int> started{0};
+    std::atomic<int> winner{-1};
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 8; ++i) {
+        callers.emplace_back([&, i] {
+            if (engine->startCall({SonaroAppDelegate::Call::Kind::Dtmf, std::u16string(1, static_cast<char16_t>(u'1' + i)), false, {}})) {
+                ++started;
+                winner = i;
+            }
+        });
+    }
+    for (std::thread& caller : callers)
+        caller.join();
+    EXPECT_EQ(started.load(), 1);
+    EXPECT_FALSE(engine->startCall({SonaroAppDelegate::Call::Kind::Dtmf, u"9", false, {}})) << "busy until the call ends";
+    finish();
+    const std::vector<int> keys[] = {{697, 1209}, {697, 1336}, {697, 1477}, {770, 1209}, {770, 1336}, {770, 1477}, {852, 1209}, {852, 1336}};
+    ASSERT_GE(winner.load(), 0);
+    EXPECT_EQ(output.playedTones(), Tones{keys[winner.load()]});
 }
 
 TEST_F(SequenceThreadsTest, EmptyStringOnlyLogsTheCallAndFreesTheEngineAtOnce)

@@ -15,28 +15,23 @@ record() { # file, then sonaro-cli arguments
     "$cli" "$@" --output "$work/$file" 2>"$work/$file.log" || echo "sonaro-cli $* exited $?" >&2
 }
 
-decode() { # demodulator file: the decoded symbols, one line per transmission
-    multimon-ng -q -m -c -a "$1" -t wav "$work/$2" 2>/dev/null | sed -n "s/^$1: //p" | tr -d '\r'
-    echo
-}
-
 within() { # measured nominal tolerance
     awk -v m="$1" -v n="$2" -v t="$3" 'BEGIN { d = m - n; if (d < 0) d = -d; exit !(d <= t) }'
 }
 
 record keys.wav dtmf '1234567890*#'
-check "all twelve DTMF keys" "1234567890*#" "$(decode DTMF keys.wav | tr -d '\n')"
+check "all twelve DTMF keys" "1234567890*#" "$(decode DTMF "$work/keys.wav" | tr -d '\n')"
 check "one DEBUG line per key" 12 "$(grep -c '^DEBUG: now playing key char: ' "$work/keys.wav.log")"
 check "settings logged at start" "DEBUG: samplerate: 44100" "$(head -n 1 "$work/keys.wav.log")"
 
 record repeated.wav dtmf 00553
-check "repeated DTMF keys stay apart" "00553" "$(decode DTMF repeated.wav | tr -d '\n')"
+check "repeated DTMF keys stay apart" "00553" "$(decode DTMF "$work/repeated.wav" | tr -d '\n')"
 
 record twice.wav zvei 12345 --twice
-check "ZVEI code played twice" $'12345\n12345' "$(decode ZVEI1 twice.wav | sed '/^$/d')"
+check "ZVEI code played twice" $'12345\n12345' "$(decode ZVEI1 "$work/twice.wav" | sed '/^$/d')"
 
 record runs.wav zvei 11100
-check "ZVEI repeat tone after a sent tone" "1E10E" "$(decode ZVEI1 runs.wav | sed '/^$/d')"
+check "ZVEI repeat tone after a sent tone" "1E10E" "$(decode ZVEI1 "$work/runs.wav" | sed '/^$/d')"
 
 for tone in 1750 2135; do
     record "tone$tone.wav" tone "$tone" --seconds 1
@@ -78,7 +73,7 @@ check "control characters are shown escaped" "'\\x1b', '[', 'J'" "$(grep -o "'.x
 check "no raw escape reaches the terminal" 0 "$(grep -c $'\e' "$work/escape.log")"
 
 record pause.wav dtmf 1,2
-check "a comma pauses between keys" "12" "$(decode DTMF pause.wav | tr -d '\n')"
+check "a comma pauses between keys" "12" "$(decode DTMF "$work/pause.wav" | tr -d '\n')"
 record nopause.wav dtmf 12
 # The silence between two keys (the fades' tails aside) grows from the 40 ms that every key
 # keeps to one step of 70 ms.
@@ -106,7 +101,7 @@ check "a missing folder fails with exit 1" 1 "$?"
 check "and before anything plays" 0 "$(grep -c 'now playing' "$work/missing.log")"
 check "with the program's name" "sonaro-cli: cannot write the recording:" "$(cut -c1-39 "$work/missing.log")"
 record old.wav dtmf 1
-check "an existing file is replaced by the recording" "1" "$(decode DTMF old.wav | tr -d '\n')"
+check "an existing file is replaced by the recording" "1" "$(decode DTMF "$work/old.wav" | tr -d '\n')"
 "$cli" -q dtmf 1 --output /proc/version 2>"$work/proc.log"
 check "a file whose folder takes no new file: exit 1 and why" \
     "1 sonaro-cli: cannot write the recording: /proc/version: cannot make a file in /proc to write it into" \
@@ -121,12 +116,12 @@ check "a closed standard output: exit 1 and why" \
 check "a dial string beyond a WAV file's 4 GiB: exit 1 and why" \
     "1 sonaro-cli: cannot write the recording: 131071 keys last 19.7 hours, more than the 13.5 hours a WAV file can hold; nothing was written" \
     "$? $(cat "$work/long.log")"
-check "and the old recording stands" "1" "$(decode DTMF old.wav | tr -d '\n')"
+check "and the old recording stands" "1" "$(decode DTMF "$work/old.wav" | tr -d '\n')"
 
 # A reader of standard error that goes away must not end the run before its file is written.
 ("$cli" dtmf 1234567890 --output "$work/piped.wav" 2>&1; echo $? >"$work/piped.status") | head -n 1 >/dev/null
 check "a closed standard error still gets its file" "0 1234567890" \
-    "$(cat "$work/piped.status") $(decode DTMF piped.wav | tr -d '\n')"
+    "$(cat "$work/piped.status") $(decode DTMF "$work/piped.wav" | tr -d '\n')"
 
 # Interrupted while rendering six hours of keys, once a megabyte is written: what was rendered is
 # a whole WAV file, its header saying exactly what follows.

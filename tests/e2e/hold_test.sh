@@ -7,6 +7,7 @@
 # Usage: hold_test.sh path/to/sonaro
 set -u
 . "$(dirname "$0")/checks.sh"
+. "$(dirname "$0")/measure.sh"
 sonaro=${1:?path to sonaro}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,7 +36,10 @@ xdotool mousedown 1
 sleep 1.0
 xdotool mouseup 1
 # Quiet: after two seconds the device closes, which also closes the recording.
-sleep 3
+for _ in $(seq 200); do
+    ls -l /proc/"$pid"/fd 2>/dev/null | grep -q "$work/sound.raw" || break
+    sleep 0.05
+done
 cp "$work/sound.raw" "$work/held.raw"
 before=$(switches)
 sleep 4
@@ -66,12 +70,8 @@ wait "$pid"
 echo $? >"$work/status"
 SESSION
 
-decode() {
-    sox -t raw -r 44100 -e signed -b 16 -c 1 "$1" "$1.wav"
-    multimon-ng -q -m -c -a DTMF -t wav "$1.wav" 2>/dev/null | sed -n 's/^DTMF: //p' | tr -d '\r\n'
-}
 check "the key press reached the keypad" 1 "$(grep -c '^DEBUG: dtmfKeySelected Tag: 4$' "$work/sonaro.log")"
-check "a receiver hears 5" "5" "$(decode "$work/held.raw")"
+check "a receiver hears 5" "5" "$(decode_raw "$work/held.raw")"
 # From the first to the last loud sample: about as long as the key was held. The mouse's press and
 # release reach a busy program at times of the machine's choosing, so only the order of
 # magnitude is judged: a held key neither stops at once nor sounds on.
@@ -80,7 +80,7 @@ held=$(sox "$work/held.raw.wav" -t dat - | awk '!/^;/ && ($2 > 0.05 || $2 < -0.0
 check "sounded $held s for a 1 s hold" yes "$(awk -v h="$held" 'BEGIN { print (h >= 0.5 && h <= 1.6) ? "yes" : "no" }')"
 wakeups=$(cat "$work/wakeups")
 check "at rest: $wakeups wake-ups a second, fewer than 10" yes "$( [ "$wakeups" -lt 10 ] && echo yes || echo no)"
-heard=$(decode "$work/sound.raw")
+heard=$(decode_raw "$work/sound.raw")
 check "Shift let go before the key: no key stays down" 0 "$(grep -c "^DEBUG: we're already playing!$" "$work/sonaro.log")"
 check "after the rest: #, then 1 typed, 8 pressed, then the call until it was left ($heard)" "#185" "$heard"
 check "SIGTERM during the call: a clean exit" 0 "$(cat "$work/status")"

@@ -1,4 +1,15 @@
-# Sourced by the end-to-end scripts: measuring a recording with sox.
+# Sourced by the end-to-end scripts: measuring a recording with sox, decoding it with multimon-ng.
+
+# The symbols a multimon-ng demodulator hears in a WAV file, one line per transmission.
+decode() { # demodulator wav
+    multimon-ng -q -m -c -a "$1" -t wav "$2" 2>/dev/null | sed -n "s/^$1: //p" | tr -d '\r'
+}
+
+# The DTMF keys heard in raw 16-bit mono samples at 44100 Hz, as SDL's disk driver writes them,
+# as one word.
+decode_raw() { # raw-file
+    sox -t raw -r 44100 -e signed -b 16 -c 1 "$1" "$1.wav" && decode DTMF "$1.wav" | tr -d '\n'
+}
 
 # The frequency of the tone in a WAV file, or in a stretch of it (start and length in seconds),
 # from its positive-going zero crossings, interpolated between samples.

@@ -28,7 +28,11 @@ work=$2
 start_window "$sonaro" "$work/sonaro.log"
 # The Contacts key: left column, below the keypad.
 xdotool mousemove --window "$window" $((WIDTH / 6)) $((HEIGHT * 89 / 100)) click 1
-sleep 1
+# Left once the picker has opened and is reading the 1200 files.
+for _ in $(seq 200); do
+    grep -q '^DEBUG: openPeoplePicker$' "$work/sonaro.log" && break
+    sleep 0.05
+done
 start=$(date +%s%N)
 kill -TERM "$pid"
 wait "$pid"

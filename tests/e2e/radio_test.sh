@@ -18,10 +18,6 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
 mkdir -p "$XDG_CONFIG_HOME/Sonaro"
 settings="$XDG_CONFIG_HOME/Sonaro/sonaro.conf"
 
-decode() { # demodulator wav: the decoded symbols, one line per transmission
-    multimon-ng -q -m -c -a "$1" -t wav "$2" 2>/dev/null | sed -n "s/^$1: //p" | tr -d '\r'
-}
-
 raw_to_wav() {
     sox -t raw -r 44100 -e signed -b 16 -c 1 "$1" "$2"
 }

@@ -24,10 +24,6 @@ trap cleanup EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
 
-decode() { # demodulator wav: the decoded symbols, one line per transmission
-    multimon-ng -q -m -c -a "$1" -t wav "$2" 2>/dev/null | sed -n "s/^$1: //p" | tr -d '\r'
-}
-
 # What a sink's monitor (the default one unless listen_to says) heard while sonaro-cli played.
 listen_to=Radio1
 heard() { # wav cli-arguments...

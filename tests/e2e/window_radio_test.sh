@@ -112,10 +112,6 @@ echo $? >"$work/status"
 ptt >"$work/ptt_at_exit"
 SESSION
 
-decode() {
-    sox -t raw -r 44100 -e signed -b 16 -c 1 "$1" "$1.wav"
-    multimon-ng -q -m -c -a DTMF -t wav "$1.wav" 2>/dev/null | sed -n 's/^DTMF: //p' | tr -d '\r\n'
-}
 within() { # ms-file limit: "yes", or what it was
     local value
     value=$(cat "$1" 2>/dev/null)
@@ -125,14 +121,14 @@ check "a held key keys the radio" yes "$(within "$work/keyed_ms" 5000)"
 check "another program takes the keyboard: released within 1 s" yes "$(within "$work/released_ms" 1000)"
 # The tone stopped with the focus: from its first to its last loud sample, no longer than the
 # key was held before the focus went, and a second for the machine's delays.
-decoded=$(decode "$work/focus.raw")
+decoded=$(decode_raw "$work/focus.raw")
 first_tone=$(stretches "$work/focus.raw.wav" | head -n 1 | awk '{ printf "%d", $2 - $1 }')
 check "the held tone stopped with the focus" yes \
     "$([ "${first_tone:-0}" -gt 0 ] && [ "$first_tone" -le $(($(cat "$work/held_ms") + 1000)) ] && echo yes || echo "no: $first_tone ms")"
 check "the keypad takes the next key: 5, then 1" 51 "$decoded"
 check "rigctld stopped: a tab click shows within 1.5 s" yes "$(within "$work/shown_ms" 1500)"
 check "rigctld continued: released" yes "$(within "$work/after_stall_ms" 15000)"
-check "rigctld stopped: the key let go unkeyed sounds nothing" 51 "$(decode "$work/stall.raw")"
+check "rigctld stopped: the key let go unkeyed sounds nothing" 51 "$(decode_raw "$work/stall.raw")"
 check "rigctld stopped: the release's trouble is told, then its end" "yes yes" \
     "$(grep -q 'may still be keyed, trying to release it' "$work/sonaro.log" && echo yes) $(grep -q '^Push-to-talk: released$' "$work/sonaro.log" && echo yes)"
 check "keyed again once the server is back" yes "$(within "$work/keyed_again_ms" 5000)"

@@ -84,7 +84,7 @@ void KeypadTest::keyPlaysItsPairAndAppendsItsCharacter()
     QFETCH(int, low);
     QFETCH(int, high);
     QAbstractButton* key = keypad->keys()[tag];
-    QCOMPARE(key->property("tag").toInt(), tag);
+    QCOMPARE(keypad->tagOf(key), tag);
     ScreenHarness::press(key);
     QVERIFY(harness().engine().isTonePlaying());
     QCOMPARE(harness().output().playedTones(), (Tones{{low, high}}));
