@@ -67,12 +67,14 @@ void SavedCodesViewController::inBackground(FileJob job)
 }
 
 // Each job ends by reading the codes afresh: what is shown is what the file holds.
-SavedCodesViewController::FileOutcome SavedCodesViewController::readAfter(SavedCodesFile& file, const QStringList& problems,
+// The job's own problems are taken by value: the load that follows clears the file's list.
+SavedCodesViewController::FileOutcome SavedCodesViewController::readAfter(SavedCodesFile& file, QStringList problems,
                                                                        const QString& said)
 {
     FileOutcome outcome;
     outcome.codes = file.load();
     outcome.problems = problems + file.problems;
+    outcome.problems.removeDuplicates(); // a file that cannot be read says so once
     outcome.said = said;
     return outcome;
 }

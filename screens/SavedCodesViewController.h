@@ -63,7 +63,7 @@ private:
     using FileJob = std::function<FileOutcome(SavedCodesFile&)>;
 
     void inBackground(FileJob job);
-    static FileOutcome readAfter(SavedCodesFile& file, const QStringList& problems, const QString& said);
+    static FileOutcome readAfter(SavedCodesFile& file, QStringList problems, const QString& said);
     void showOutcome(const FileOutcome& outcome);
     QString askName(const QString& title, const QString& proposal);
     void say(const QString& text, bool failed = false);

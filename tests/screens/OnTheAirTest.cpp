@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -229,6 +230,13 @@ void OnTheAirTest::codesLoadBesideTheWindow()
     QVERIFY(settled(*screen));
     QVERIFY(screen->codes().empty());
     QCOMPARE(screen->status(), QStringLiteral("Cannot read the saved codes in %1: it is a pipe, not a file").arg(path));
+    // A save is refused rather than put in the pipe's place, and says so.
+    QVERIFY(screen->saveCode({QStringLiteral("Office"), SavedCode::Kind::Dtmf, QStringLiteral("05"), {}, false}));
+    QVERIFY(settled(*screen));
+    QCOMPARE(screen->status(), QStringLiteral("Cannot read the saved codes in %1: it is a pipe, not a file\n"
+                                              "Nothing was saved, so that %1 is not replaced")
+                                   .arg(path));
+    QVERIFY(QFileInfo(path).isSymLink() || !QFileInfo(path).isFile());
     QFile::remove(path);
 }
 
