@@ -65,6 +65,8 @@ void Transmitter::setOnStatus(std::function<void(const std::string&)> onStatus)
 {
     std::unique_lock guard(lock_);
     onStatus_ = std::move(onStatus);
+    // The new listener hears where the link stands once: a status still on its way is that one.
+    std::erase_if(outbox_, [](const Message& message) { return message.kind == Told::Status; });
     if (!lastStatus_.empty())
         outbox_.push_back({Told::Status, lastStatus_});
     flushLocked(guard);
@@ -84,9 +86,14 @@ void Transmitter::tellStatusLocked(const std::string& line)
     outbox_.push_back({Told::Status, line});
 }
 
-// Whoever is told may call back into the transmitter: never under its lock.
+// Whoever is told may call back into the transmitter: never under its lock. One thread tells at
+// a time, in order, so that a listener is never called from two threads at once; a thread that
+// finds another telling leaves the rest to it.
 void Transmitter::flushLocked(std::unique_lock<std::mutex>& guard)
 {
+    if (telling_)
+        return;
+    telling_ = true;
     while (!outbox_.empty()) {
         const Message message = outbox_.front();
         outbox_.pop_front();
@@ -101,6 +108,7 @@ void Transmitter::flushLocked(std::unique_lock<std::mutex>& guard)
             tell(message.line);
         guard.lock();
     }
+    telling_ = false;
 }
 
 std::optional<int64_t> Transmitter::begin(SoundClock& clock, const std::function<bool()>& cancelled)

@@ -134,6 +134,7 @@ private:
         std::string line;
     };
     std::deque<Message> outbox_;
+    bool telling_ = false; // a thread is telling what is in the outbox
 
     std::atomic<uint64_t> cuts_{0};
     std::function<void()> onCut_;

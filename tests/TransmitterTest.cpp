@@ -11,6 +11,7 @@
 #include "Transmitter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <chrono>
@@ -384,6 +385,31 @@ TEST_F(RadioFaultTest, AnUnreadableSettingSendsNothing)
     EXPECT_TRUE(heard().empty());
     EXPECT_EQ(status, std::vector<std::string>{"Push-to-talk cannot be used: the stored setting is wrong. Nothing is "
                                                "sent until the setting is mended."});
+}
+
+// A listener set while the radio thread starts telling hears the link's state once, and never
+// from two threads at once.
+TEST(TransmitterListeners, StatusIsToldOnceAndOneThreadAtATime)
+{
+    for (int round = 0; round < 200; ++round) {
+        TransmitTiming timing;
+        std::shared_ptr<Transmitter> transmitter = RadioLink::connect(PttConfig{}, timing, "the stored setting is wrong");
+        ASSERT_TRUE(transmitter);
+        std::atomic<int> inside{0};
+        std::atomic<int> overlapped{0};
+        std::atomic<int> told{0};
+        transmitter->setOnStatus([&](const std::string&) {
+            overlapped += inside.fetch_add(1) > 0 ? 1 : 0;
+            ++told;
+            std::this_thread::yield();
+            inside.fetch_sub(1);
+        });
+        // Told by whichever thread tells first; counted once the radio thread has ended.
+        ASSERT_TRUE(eventually([&] { return told.load() > 0; })) << "round " << round;
+        transmitter.reset();
+        ASSERT_EQ(overlapped.load(), 0) << "round " << round;
+        ASSERT_EQ(told.load(), 1) << "round " << round;
+    }
 }
 
 // A sound device that fails stops the clock; the radio is released all the same, shortly after
