@@ -3,14 +3,18 @@
 #include "ui_SonaroWindow.h"
 
 #include "AudioOutput.h"
+#include "DTMFViewController.h"
+#include "InfoViewController.h"
 #include "Log.h"
 #include "Look.h"
 #include "RadioLink.h"
 #include "RadioSettings.h"
+#include "SavedCodesViewController.h"
+#include "SettingsViewController.h"
 #include "SonaroAppDelegate.h"
-#include "SonaroApplication.h"
 #include "Transmitter.h"
 #include "UserDefaults.h"
+#include "ZVEIViewController.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -23,11 +27,13 @@
 #include <thread>
 #include <future>
 
-SonaroWindow::SonaroWindow(QWidget* parent)
+SonaroWindow::SonaroWindow(SonaroAppDelegate& engine, QWidget* parent)
     : QWidget(parent)
+    , engine_(engine)
     , ui(std::make_unique<Ui::SonaroWindow>())
 {
     ui->setupUi(this);
+    addScreens();
     // The desktop's habits: Ctrl+Q quits, Ctrl+W closes the window (the only one, so it quits too).
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, [] { QApplication::closeAllWindows(); });
@@ -35,14 +41,31 @@ SonaroWindow::SonaroWindow(QWidget* parent)
     connect(close, &QShortcut::activated, this, &QWidget::close);
     // A phone's portrait shape on the desktop, never wider than tall; phones give it the screen.
     setMinimumSize(340, 620);
-    connect(ui->settingsScreen, &SettingsViewController::radioSettingsChanged, this, &SonaroWindow::connectRadio);
-    ui->codesScreen->setCurrentCodes([this] { return ui->dtmfScreen->numbersLabel()->text(); },
-                                     [this] { return ui->zveiScreen->numbersLabel()->text(); });
+    connect(settingsScreen_, &SettingsViewController::radioSettingsChanged, this, &SonaroWindow::connectRadio);
+    codesScreen_->setCurrentCodes([this] { return dtmfScreen_->numbersLabel()->text(); },
+                                  [this] { return zveiScreen_->numbersLabel()->text(); });
     setMaximumWidth(560);
     resize(420, 780);
 }
 
 SonaroWindow::~SonaroWindow() = default;
+
+// Made here rather than in the interface file: each screen is handed the engine as it is made.
+void SonaroWindow::addScreens()
+{
+    QTabWidget* tabs = ui->tabBarController;
+    dtmfScreen_ = new DTMFViewController(engine_, tabs);
+    zveiScreen_ = new ZVEIViewController(engine_, tabs);
+    codesScreen_ = new SavedCodesViewController(engine_, tabs);
+    settingsScreen_ = new SettingsViewController(engine_, tabs);
+    infoScreen_ = new InfoViewController(engine_, tabs);
+    tabs->addTab(dtmfScreen_, tr("Keypad"));
+    tabs->addTab(zveiScreen_, tr("ZVEI"));
+    tabs->addTab(codesScreen_, tr("Codes"));
+    tabs->addTab(settingsScreen_, tr("Settings"));
+    tabs->addTab(infoScreen_, tr("Info"));
+    tabs->setCurrentIndex(0);
+}
 
 QTabWidget* SonaroWindow::tabBarController() const
 {
@@ -61,7 +84,7 @@ void SonaroWindow::resizeEvent(QResizeEvent* event)
 // tabs what the link is doing while it is not simply ready.
 void SonaroWindow::connectRadio()
 {
-    SonaroAppDelegate* engine = SonaroApplication::sharedApplication()->delegate();
+    SonaroAppDelegate* engine = &engine_;
     UserDefaults* store = engine->defaults() ? engine->defaults() : &UserDefaults::standardUserDefaults();
     const RadioSettings radio = RadioSettings::load(*store);
     AudioOutput::setDeviceName(radio.outputDevice);
@@ -127,7 +150,7 @@ void SonaroWindow::watchSound()
                 window->showSoundMessage(text);
         }, Qt::QueuedConnection);
     };
-    const std::weak_ptr<SonaroAppDelegate> engine = SonaroApplication::sharedApplication()->delegate()->shared_from_this();
+    const std::weak_ptr<SonaroAppDelegate> engine = engine_.weak_from_this();
     AudioOutput::setOnDeviceLost([show, engine](const std::string& line) {
         if (line.empty()) {
             show({});

@@ -6,17 +6,24 @@
 #include <memory>
 #include <vector>
 
+class DTMFViewController;
+class InfoViewController;
 class QTabWidget;
+class SavedCodesViewController;
+class SettingsViewController;
+class SonaroAppDelegate;
+class ZVEIViewController;
 namespace Ui {
 class SonaroWindow;
 }
 
-// The main interface file's window: the four screens in a tab bar, portrait.
+// The main interface file's window: the screens in a tab bar, portrait. The engine it is handed
+// goes to every screen; the window outlives none of its uses.
 class SonaroWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SonaroWindow(QWidget* parent = nullptr);
+    explicit SonaroWindow(SonaroAppDelegate& engine, QWidget* parent = nullptr);
     ~SonaroWindow() override;
 
     QTabWidget* tabBarController() const;
@@ -39,6 +46,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void addScreens();
+
+    SonaroAppDelegate& engine_;
     std::unique_ptr<Ui::SonaroWindow> ui;
+    DTMFViewController* dtmfScreen_ = nullptr;
+    ZVEIViewController* zveiScreen_ = nullptr;
+    SavedCodesViewController* codesScreen_ = nullptr;
+    SettingsViewController* settingsScreen_ = nullptr;
+    InfoViewController* infoScreen_ = nullptr;
     std::vector<std::future<void>> retiring_; // earlier links, releasing their radios
 };

@@ -1,18 +1,16 @@
 // sonaro: the windowed dialer.
 
-#include "AudioOutput.h"
 #include "BundleInfo.h"
 #include "QuitSignals.h"
 #include "SonaroAppDelegate.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "Theme.h"
-#include "Transmitter.h"
 #include "Translations.h"
+#include "WindowLife.h"
 
 #include <QCommandLineParser>
 #include <QMetaObject>
-#include <QTabWidget>
 
 #include <cstdio>
 #include <optional>
@@ -84,24 +82,10 @@ int main(int argc, char** argv)
         Theme::apply(application);
         Translations::install(application);
 
-        SonaroWindow window;
-        delegate->setWindow(&window);
-        delegate->setTabBarController(window.tabBarController());
-        delegate->applicationDidFinishLaunchingWithOptions();
-        window.connectRadio();
-        window.watchSound();
-        window.show();
-        window.activateWindow();
+        SonaroWindow window(*delegate);
+        WindowLife::begin(*delegate, window);
         result = application.exec();
-        delegate->setWindow(nullptr);
-        delegate->setTabBarController(nullptr);
     }
-    // A sequence still playing ends at its step and fades out, before anything it uses is gone.
-    delegate->shutdown();
-    AudioOutput::shared().waitUntilSilent();
-    // The radio is released after the last tone's tail, never left keyed.
-    if (const std::shared_ptr<Transmitter> transmitter = delegate->transmitter())
-        transmitter->finish();
-    delegate->setTransmitter(nullptr);
+    WindowLife::end(*delegate);
     return result;
 }

@@ -91,9 +91,7 @@ int main(int argc, char** argv)
     SonaroApplication application(argc, argv, delegate);
     Theme::apply(application, light ? Theme::Scheme::Light : Theme::Scheme::Dark);
     Translations::install(application, german ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English));
-    SonaroWindow window;
-    delegate->setWindow(&window);
-    delegate->setTabBarController(window.tabBarController());
+    SonaroWindow window(*delegate);
     delegate->applicationDidFinishLaunchingWithOptions();
     delegate->applicationDidBecomeActive();
     window.show();

@@ -1,41 +1,38 @@
 #pragma once
 
 #include "AudioPlayer.h"
+#include "CallKeys.h"
+#include "LiveTone.h"
 #include "SelcallStandard.h"
+#include "SequencePlayer.h"
 #include "SequenceProgress.h"
+#include "SequenceWorkers.h"
+#include "ToneSettings.h"
+#include "ToneVoice.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
-class AVBufferPlayer;
-class QTabWidget;
-class QWidget;
-class SequenceTimeline;
-class TransmitHold;
 class Transmitter;
 class UserDefaults;
 
-// The tone engine: settings, busy flag, the strings to play and the current player.
-// Screens and the command line call it; it never calls them.
+// The tone engine: the settings, the busy flag, the strings to play and the one voice they play
+// on. Screens and the command line are handed it and call it; it never calls them.
 //
-// Threads: everything runs on the main thread except the sequence workers, each on a
-// detached thread of its own that keeps the engine alive. Starting and stopping a tone
-// is serialised by one engine lock; the busy flag and the settings are atomic.
+// Threads: everything runs on the main thread except the workers (sequences, and the keying for a
+// held key), each on a detached thread of its own that keeps the engine alive. The busy flag and
+// the settings are atomic; the voice and the strings each have their own lock.
 //
 // Time: a tone started or stopped from the screens sounds or ends as soon as the output can
 // make it. The workers place every step of a sequence on the output's sound clock instead, to
 // the frame, so that no thread running late can cut, merge or stretch a tone.
 class SonaroAppDelegate : public std::enable_shared_from_this<SonaroAppDelegate> {
 public:
-    // Silence between two DTMF tones of a sequence: receivers merge two equal keys separated by
-    // less than about 25 ms.
-    static constexpr double kDtmfSilence = 0.040;
+    static constexpr double kDtmfSilence = SequencePlayer::kDtmfSilence;
 
     static std::shared_ptr<SonaroAppDelegate> create();
     ~SonaroAppDelegate();
@@ -47,16 +44,10 @@ public:
     // Loads the five settings, falling back to the defaults, and logs each.
     void applicationDidBecomeActive();
 
-    // The window and its tab bar, connected by the main interface file. The engine only keeps them.
-    QWidget* window() const { return window_; }
-    void setWindow(QWidget* window) { window_ = window; }
-    QTabWidget* tabBarController() const { return tabBarController_; }
-    void setTabBarController(QTabWidget* tabBarController) { tabBarController_ = tabBarController; }
-
     UserDefaults* defaults() const { return defaults_.load(); }
     void setDefaults(UserDefaults* defaults) { defaults_.store(defaults); }
-    bool isTonePlaying() const { return isTonePlaying_.load(); }
-    void setIsTonePlaying(bool playing) { isTonePlaying_.store(playing); }
+    bool isTonePlaying() const { return voice_.isPlaying(); }
+    void setIsTonePlaying(bool playing) { voice_.setPlaying(playing); }
     std::u16string dtmfToneKeys() const;
     void setDtmfToneKeys(std::u16string keys);
     std::u16string zveiToneKeys() const;
@@ -64,16 +55,16 @@ public:
     // The standard a ZVEI call is sent in; ZVEI-1 unless chosen. A call takes it when it starts.
     SelcallStandard selcallStandard() const;
     void setSelcallStandard(const SelcallStandard& standard);
-    int32_t samplerate() const { return samplerate_.load(); }
-    void setSamplerate(int32_t samplerate) { samplerate_.store(samplerate); }
-    float gainVal() const { return gainVal_.load(); }
-    void setGainVal(float gain) { gainVal_.store(gain); }
-    float dtmfTonePauseInterval() const { return dtmfTonePauseInterval_.load(); }
-    void setDtmfTonePauseInterval(float seconds) { dtmfTonePauseInterval_.store(seconds); }
-    float zveiTonePauseInterval() const { return zveiTonePauseInterval_.load(); }
-    void setZveiTonePauseInterval(float seconds) { zveiTonePauseInterval_.store(seconds); }
-    float zveiRepeatPauseInterval() const { return zveiRepeatPauseInterval_.load(); }
-    void setZveiRepeatPauseInterval(float seconds) { zveiRepeatPauseInterval_.store(seconds); }
+    int32_t samplerate() const { return settings_.samplerate.load(); }
+    void setSamplerate(int32_t samplerate) { settings_.samplerate.store(samplerate); }
+    float gainVal() const { return settings_.gain.load(); }
+    void setGainVal(float gain) { settings_.gain.store(gain); }
+    float dtmfTonePauseInterval() const { return settings_.dtmfStep.load(); }
+    void setDtmfTonePauseInterval(float seconds) { settings_.dtmfStep.store(seconds); }
+    float zveiTonePauseInterval() const { return settings_.zveiStep.load(); }
+    void setZveiTonePauseInterval(float seconds) { settings_.zveiStep.store(seconds); }
+    float zveiRepeatPauseInterval() const { return settings_.zveiRepeatPause.load(); }
+    void setZveiRepeatPauseInterval(float seconds) { settings_.zveiRepeatPause.store(seconds); }
 
     // A tone loops until the next stop or start. When no player can be made the engine
     // is busy but silent until the next stop.
@@ -86,7 +77,7 @@ public:
     void stopZveiTonePlayAtFrame(int64_t frame);
 
     // The frame the last tone started from the screens began on, for holding it a set time.
-    int64_t liveToneStart() const { return liveToneStart_.load(); }
+    int64_t liveToneStart() const { return live_.startFrame(); }
 
     // Keys a radio around everything that sounds; nullptr (the default) sends without keying.
     // A tone or sequence that cannot key the radio is not sent.
@@ -113,13 +104,12 @@ public:
     void startZveiTonePlayWithCall();
     void startZveiTonePlayWithCall2();
 
-    // The workers' bodies, run on their own threads.
+    // The workers' bodies: each plays its sequence on the calling thread.
     void startDtmfTonePlayWithCallThread();
     void startZveiTonePlayWithCallThread(const SelcallStandard& standard);
     void startZveiTonePlayWithCallThread2(const SelcallStandard& standard);
 
-    // A written phone number as a dial string: "+" becomes "00"; parentheses, plain spaces,
-    // slashes, backslashes, "#" and hyphens go; everything else stays.
+    // A written phone number as a dial string (see PhoneNumber::dialString).
     static std::u16string normalizePhoneNumberFromString(std::u16string number);
 
     // Blocks until every sequence worker has ended: the busy flag alone does not tell,
@@ -138,78 +128,25 @@ public:
     void interrupt();
 
 private:
-    // A dial string is shared, not copied: a worker looks at it afresh at every step, and a
-    // string of a million keys must not be copied a million times.
-    using SharedKeys = std::shared_ptr<const std::u16string>;
-
-    struct Workers {
-        std::mutex lock;
-        std::condition_variable ended;
-        int running = 0;
-    };
-
     SonaroAppDelegate();
 
-    std::unique_ptr<AVBufferPlayer> makeTone(int32_t freq1, int32_t freq2, bool dual, float level = 1.0f) const;
-    void playLeadIn(double level, int64_t until);
-    // Frames on the output's clock; kNow (-1) for as soon as possible, kEndless (-1) until stopped.
-    // Returns the frame the tone starts on, or kNow when that is not known.
-    int64_t startTone(std::unique_ptr<AVBufferPlayer> tone, int64_t at, int64_t frames);
-    void stopTone(int64_t at);
-    void startLiveTone(std::unique_ptr<AVBufferPlayer> tone);
-    void keyLiveTone(uint64_t press, Transmitter& radio, std::unique_ptr<AVBufferPlayer> tone);
-    void playLiveToneLocked(std::unique_ptr<AVBufferPlayer> tone, int64_t at);
     void stopLiveTone(int64_t at = AudioPlayer::kNow);
-    template <typename Sound>
-    void playSteps(SequenceTimeline& timeline, const TransmitHold& hold, SharedKeys (SonaroAppDelegate::*keys)() const,
-                   const std::function<float()>& step, Sound sound);
-    void playZveiPass(SequenceTimeline& timeline, const TransmitHold& hold, const SelcallStandard& standard);
-    // Leaving, or the watchdog cut the transmission: the sequence ends at its step.
-    bool mustEnd(const TransmitHold& hold) const;
-    // Keys the radio for a sequence and places its start after the transmitter's delay. False when
-    // the radio could not be keyed; the busy flag is then clear.
-    bool beginTransmission(TransmitHold& hold, SequenceTimeline& timeline);
-    // ZVEI-1 keeps the stored step; another standard's tones last as long as it says.
-    float zveiStepIn(const SelcallStandard& standard) const;
-    void detachWorker(std::function<void(SonaroAppDelegate&)> body);
-    std::u16string lastZveiString() const;
-    void setLastZveiString(std::u16string text);
-    // The strings are shared with the workers: copies in and out under their own lock.
-    std::u16string readString(const std::u16string& field) const;
-    void writeString(std::u16string& field, std::u16string value);
-    SharedKeys readKeys(const SharedKeys& field) const;
-    void writeKeys(SharedKeys& field, std::u16string value);
-    SharedKeys dtmfKeysNow() const { return readKeys(dtmfToneKeys_); }
-    SharedKeys zveiKeysNow() const { return readKeys(zveiToneKeys_); }
+    // Counts the worker before it returns; a worker that cannot start leaves the engine free.
+    void startSequence(const Sequence& sequence);
+    void playSequence(const Sequence& sequence);
+    bool isLeaving() const { return quitting_.load() || interrupting_.load() > 0; }
 
-    QWidget* window_ = nullptr;
-    QTabWidget* tabBarController_ = nullptr;
     std::atomic<UserDefaults*> defaults_{nullptr};
-    std::atomic<bool> isTonePlaying_{false};
-    std::atomic<int32_t> samplerate_{0};
-    std::atomic<float> gainVal_{0.0f};
-    std::atomic<float> dtmfTonePauseInterval_{0.0f};
-    std::atomic<float> zveiTonePauseInterval_{0.0f};
-    std::atomic<float> zveiRepeatPauseInterval_{0.0f};
-
-    mutable std::mutex stringsLock_;
-    SharedKeys dtmfToneKeys_ = std::make_shared<const std::u16string>();
-    SharedKeys zveiToneKeys_ = std::make_shared<const std::u16string>();
-    std::u16string lastZveiString_;
-    SelcallStandard selcallStandard_;
-
-    std::mutex engineLock_;
-    std::unique_ptr<AVBufferPlayer> player;
+    ToneSettings settings_;
+    CallKeys keys_;
+    ToneVoice voice_{settings_};
     std::atomic<bool> quitting_{false};
     std::atomic<int> interrupting_{0};
+    SequenceWorkers workers_;
+    LiveTone live_{voice_, workers_, quitting_};
+    SequenceProgress progress_;
+    SequencePlayer sequences_{{voice_, settings_, keys_, progress_, quitting_, [this] { return isLeaving(); }}};
     mutable std::mutex transmitterLock_;
     std::shared_ptr<Transmitter> transmitter_;
-    std::mutex liveLock_; // orders a press, its keying and its release
     std::mutex callLock_; // a busy check and the start it allows, as one
-    std::atomic<uint64_t> livePress_{0};
-    std::atomic<bool> liveHold_{false};
-    std::atomic<int64_t> liveToneStart_{0};
-    SequenceProgress progress_;
-
-    std::shared_ptr<Workers> workers_ = std::make_shared<Workers>();
 };

@@ -1,6 +1,7 @@
 #include "Log.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -109,4 +110,21 @@ std::string Log::escaped(std::string_view text)
         }
     }
     return out;
+}
+
+std::string Log::utf8(char16_t unit)
+{
+    const uint32_t code = (unit >= 0xD800 && unit <= 0xDFFF) ? 0xFFFD : unit;
+    std::string text;
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return text;
 }

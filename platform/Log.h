@@ -21,4 +21,6 @@ public:
     static void setPrefix(std::string prefix);
 
     static std::string escaped(std::string_view text);
+    // One UTF-16 unit as UTF-8 text; a lone surrogate half has no text of its own and reads U+FFFD.
+    static std::string utf8(char16_t unit);
 };

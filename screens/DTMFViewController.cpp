@@ -11,8 +11,8 @@
 
 #include <QKeyEvent>
 
-DTMFViewController::DTMFViewController(QWidget* parent)
-    : ViewController(parent)
+DTMFViewController::DTMFViewController(SonaroAppDelegate& engine, QWidget* parent)
+    : ViewController(engine, parent)
     , ui(std::make_unique<Ui::DTMFViewController>())
 {
     ui->setupUi(this);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class SonaroAppDelegate;
 class QAbstractButton;
 
 namespace Ui {
@@ -23,7 +24,7 @@ class DTMFViewController : public ViewController {
     Q_OBJECT
 
 public:
-    explicit DTMFViewController(QWidget* parent = nullptr);
+    explicit DTMFViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
     ~DTMFViewController() override;
 
     void dtmfKeySelected(QAbstractButton* sender);

@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QMessageBox>
 
-InfoViewController::InfoViewController(QWidget* parent)
-    : ViewController(parent)
+InfoViewController::InfoViewController(SonaroAppDelegate& engine, QWidget* parent)
+    : ViewController(engine, parent)
     , ui(std::make_unique<Ui::InfoViewController>())
 {
     ui->setupUi(this);

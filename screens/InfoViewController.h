@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class SonaroAppDelegate;
 namespace Ui {
 class InfoViewController;
 }
@@ -13,7 +14,7 @@ class InfoViewController : public ViewController {
     Q_OBJECT
 
 public:
-    explicit InfoViewController(QWidget* parent = nullptr);
+    explicit InfoViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
     ~InfoViewController() override;
 
     void versionInfoClick();

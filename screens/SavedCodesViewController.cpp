@@ -19,8 +19,8 @@ QString standardName(const QString& id)
 
 } // namespace
 
-SavedCodesViewController::SavedCodesViewController(QWidget* parent)
-    : ViewController(parent)
+SavedCodesViewController::SavedCodesViewController(SonaroAppDelegate& engine, QWidget* parent)
+    : ViewController(engine, parent)
     , ui(std::make_unique<Ui::SavedCodesViewController>())
     , path_(SavedCodesFile::defaultPath())
 {

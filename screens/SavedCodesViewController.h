@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class SonaroAppDelegate;
 class QListWidgetItem;
 namespace Ui {
 class SavedCodesViewController;
@@ -24,7 +25,7 @@ class SavedCodesViewController : public ViewController {
     Q_OBJECT
 
 public:
-    explicit SavedCodesViewController(QWidget* parent = nullptr);
+    explicit SavedCodesViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
     ~SavedCodesViewController() override;
 
     // Where the codes are kept; the user's own file unless a test says otherwise.

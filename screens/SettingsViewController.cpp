@@ -31,8 +31,8 @@ int32_t wholeHertz(float value)
 
 } // namespace
 
-SettingsViewController::SettingsViewController(QWidget* parent)
-    : ViewController(parent)
+SettingsViewController::SettingsViewController(SonaroAppDelegate& engine, QWidget* parent)
+    : ViewController(engine, parent)
     , ui(std::make_unique<Ui::SettingsViewController>())
 {
     ui->setupUi(this);

@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+class SonaroAppDelegate;
 class FloatSlider;
 class QLabel;
 namespace Ui {
@@ -23,7 +24,7 @@ class SettingsViewController : public ViewController {
 public:
     static constexpr int kRows = StoredSettings::kCount;
 
-    explicit SettingsViewController(QWidget* parent = nullptr);
+    explicit SettingsViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
     ~SettingsViewController() override;
 
     void changeSetting(FloatSlider* sender);

@@ -20,8 +20,3 @@ SonaroApplication::SonaroApplication(int& argc, char** argv, std::shared_ptr<Son
 }
 
 SonaroApplication::~SonaroApplication() = default;
-
-SonaroApplication* SonaroApplication::sharedApplication()
-{
-    return qobject_cast<SonaroApplication*>(QCoreApplication::instance());
-}

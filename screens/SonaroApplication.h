@@ -6,17 +6,14 @@
 
 class SonaroAppDelegate;
 
-// The shared application object. It owns the engine, its delegate, and tells it when the
-// application becomes active.
+// The application object. It keeps the engine, its delegate, alive for as long as it runs and
+// tells it when the application becomes active; the screens are handed the engine, never look here.
 class SonaroApplication : public QApplication {
     Q_OBJECT
 
 public:
     SonaroApplication(int& argc, char** argv, std::shared_ptr<SonaroAppDelegate> delegate);
     ~SonaroApplication() override;
-
-    static SonaroApplication* sharedApplication();
-    SonaroAppDelegate* delegate() const { return delegate_.get(); }
 
 private:
     std::shared_ptr<SonaroAppDelegate> delegate_;

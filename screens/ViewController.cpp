@@ -1,15 +1,15 @@
 #include "ViewController.h"
 
 #include "SonaroAppDelegate.h"
-#include "SonaroApplication.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWindow>
 
-ViewController::ViewController(QWidget* parent)
+ViewController::ViewController(SonaroAppDelegate& engine, QWidget* parent)
     : QWidget(parent)
+    , appDelegate(&engine)
 {
     soundFollower_.setInterval(30);
     connect(&soundFollower_, &QTimer::timeout, this, [this] {
@@ -33,7 +33,7 @@ ViewController::ViewController(QWidget* parent)
 
 bool ViewController::soundsNow() const
 {
-    return appDelegate && (appDelegate->isTonePlaying() || appDelegate->isSequencePlaying());
+    return appDelegate->isTonePlaying() || appDelegate->isSequencePlaying();
 }
 
 void ViewController::followSound()
@@ -43,12 +43,6 @@ void ViewController::followSound()
         soundFollower_.start();
 }
 
-
-
-bool ViewController::shouldAutorotateToInterfaceOrientation(int orientation) const
-{
-    return orientation == Portrait;
-}
 
 QString ViewController::keyCharacter(const QKeyEvent& event)
 {
@@ -102,7 +96,6 @@ void ViewController::keyReleaseEvent(QKeyEvent* event)
 
 void ViewController::viewDidLoad()
 {
-    appDelegate = SonaroApplication::sharedApplication()->delegate();
 }
 
 void ViewController::hideEvent(QHideEvent* event)

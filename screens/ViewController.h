@@ -13,13 +13,9 @@ class ViewController : public QWidget {
     Q_OBJECT
 
 public:
-    // Screen orientations by number, as stored and compared; portrait is 1.
-    enum Orientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };
+    // The engine is the screen's for its whole life; it is not owned.
+    explicit ViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
 
-    explicit ViewController(QWidget* parent = nullptr);
-
-    // Every screen stays upright.
-    bool shouldAutorotateToInterfaceOrientation(int orientation) const;
     bool isViewLoaded() const { return viewLoaded_; }
 
 protected:
@@ -57,8 +53,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-    // The engine, fetched from the shared application when the view loads; not owned.
-    SonaroAppDelegate* appDelegate = nullptr;
+    // The engine the screen was handed; never null.
+    SonaroAppDelegate* const appDelegate;
 
 private:
     bool releasesKeyboardHold(const QKeyEvent& event) const;

@@ -22,8 +22,8 @@ constexpr int kToneCallFrequencies[] = {1750, 2135};
 
 } // namespace
 
-ZVEIViewController::ZVEIViewController(QWidget* parent)
-    : ViewController(parent)
+ZVEIViewController::ZVEIViewController(SonaroAppDelegate& engine, QWidget* parent)
+    : ViewController(engine, parent)
     , ui(std::make_unique<Ui::ZVEIViewController>())
 {
     ui->setupUi(this);

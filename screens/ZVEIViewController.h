@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class SonaroAppDelegate;
 class QAbstractButton;
 class QComboBox;
 
@@ -23,7 +24,7 @@ class ZVEIViewController : public ViewController {
 public:
     static constexpr int kCodeLength = 5;
 
-    explicit ZVEIViewController(QWidget* parent = nullptr);
+    explicit ZVEIViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
     ~ZVEIViewController() override;
 
     void numberPress(QAbstractButton* sender);

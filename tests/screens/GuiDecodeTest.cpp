@@ -27,8 +27,9 @@ class GuiDecodeTest : public QObject {
 
 public:
     // The sound path outlives the engine, whose last player stays on it.
-    explicit GuiDecodeTest(WavRenderer& renderer)
-        : renderer(renderer)
+    GuiDecodeTest(SonaroAppDelegate& engine, WavRenderer& renderer)
+        : engine(engine)
+        , renderer(renderer)
     {
     }
 
@@ -39,15 +40,13 @@ private:
     // A finger's time passing, on the sound's clock.
     void hold(double seconds) { renderer.waitForFrame(renderer.frame() + SoundClock::framesFor(seconds), nullptr); }
 
+    SonaroAppDelegate& engine;
     WavRenderer& renderer;
 };
 
 void GuiDecodeTest::typedKeysThenAPickedContactDecodeAsDialled()
 {
-    SonaroAppDelegate& engine = *SonaroApplication::sharedApplication()->delegate();
-    SonaroWindow window;
-    engine.setWindow(&window);
-    engine.setTabBarController(window.tabBarController());
+    SonaroWindow window(engine);
     engine.applicationDidFinishLaunchingWithOptions();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -119,10 +118,11 @@ int main(int argc, char** argv)
     AudioOutput::setShared(&output);
     int failures = 0;
     {
-        SonaroApplication application(argc, argv, SonaroAppDelegate::create());
-        GuiDecodeTest test(renderer);
+        const std::shared_ptr<SonaroAppDelegate> engine = SonaroAppDelegate::create();
+        SonaroApplication application(argc, argv, engine);
+        GuiDecodeTest test(*engine, renderer);
         failures = QTest::qExec(&test, argc, argv);
-        SonaroApplication::sharedApplication()->delegate()->waitForSequences();
+        engine->waitForSequences();
     }
     AudioOutput::setShared(nullptr);
     UserDefaults::setStandardUserDefaults(nullptr);

@@ -11,6 +11,7 @@
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "UserDefaults.h"
+#include "WindowLife.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -21,12 +22,20 @@
 class GuiSoundLossTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit GuiSoundLossTest(SonaroAppDelegate& engine)
+        : engine(engine)
+    {
+    }
+
 private slots:
     void pulledSinkIsShownAndTheNextCallSoundsOnTheDefault();
 
 private:
     static QAbstractButton* key(DTMFViewController& keypad, const QString& text);
     static void press(QAbstractButton* key, int ms);
+
+    SonaroAppDelegate& engine;
 };
 
 QAbstractButton* GuiSoundLossTest::key(DTMFViewController& keypad, const QString& text)
@@ -52,14 +61,8 @@ void GuiSoundLossTest::pulledSinkIsShownAndTheNextCallSoundsOnTheDefault()
     const QString module = qEnvironmentVariable("SONARO_TEST_SINK_MODULE");
     if (module.isEmpty())
         QSKIP("needs a sound server whose sink module SONARO_TEST_SINK_MODULE names");
-    SonaroAppDelegate& engine = *SonaroApplication::sharedApplication()->delegate();
-    SonaroWindow window;
-    engine.setWindow(&window);
-    engine.setTabBarController(window.tabBarController());
-    engine.applicationDidFinishLaunchingWithOptions();
-    window.connectRadio();
-    window.watchSound();
-    window.show();
+    SonaroWindow window(engine);
+    WindowLife::begin(engine, window);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* keypad = qobject_cast<DTMFViewController*>(window.tabBarController()->widget(0));
     QVERIFY(keypad);
@@ -98,10 +101,11 @@ int main(int argc, char** argv)
     UserDefaults::setStandardUserDefaults(&store);
     int failures = 0;
     {
-        SonaroApplication application(argc, argv, SonaroAppDelegate::create());
-        GuiSoundLossTest test;
+        const std::shared_ptr<SonaroAppDelegate> engine = SonaroAppDelegate::create();
+        SonaroApplication application(argc, argv, engine);
+        GuiSoundLossTest test(*engine);
         failures = QTest::qExec(&test, argc, argv);
-        SonaroApplication::sharedApplication()->delegate()->shutdown();
+        engine->shutdown();
     }
     UserDefaults::setStandardUserDefaults(nullptr);
     return failures == 0 ? 0 : 1;

@@ -49,7 +49,7 @@ Q_DECLARE_METATYPE(Steps)
 void KeypadTest::init()
 {
     harness().reset();
-    keypad = std::make_unique<DTMFViewController>();
+    keypad = std::make_unique<DTMFViewController>(harness().engine());
     keypad->show();
     QVERIFY(QTest::qWaitForWindowExposed(keypad.get()));
     harness().log().clear(); // showing the window made the application active

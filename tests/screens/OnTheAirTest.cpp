@@ -60,7 +60,7 @@ void tapItem(QListWidget* list, int row)
 
 std::unique_ptr<SavedCodesViewController> codesScreen(const QString& path)
 {
-    auto screen = std::make_unique<SavedCodesViewController>();
+    auto screen = std::make_unique<SavedCodesViewController>(harness().engine());
     screen->setFile(path);
     screen->show();
     return screen;
@@ -91,7 +91,7 @@ void OnTheAirTest::cleanup()
 void OnTheAirTest::chosenStandardIsStoredAndSent()
 {
     {
-        ZVEIViewController panel;
+        ZVEIViewController panel(harness().engine());
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QCOMPARE(panel.standardBox()->currentText(), QStringLiteral("ZVEI-1"));
@@ -105,7 +105,7 @@ void OnTheAirTest::chosenStandardIsStoredAndSent()
     }
     // A new panel comes up with the stored standard.
     harness().engine().setSelcallStandard(SelcallStandards::zvei1());
-    ZVEIViewController again;
+    ZVEIViewController again(harness().engine());
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(again.standardBox()->currentText(), QStringLiteral("CCIR-1"));
@@ -114,7 +114,7 @@ void OnTheAirTest::chosenStandardIsStoredAndSent()
 
 void OnTheAirTest::toneLengthFollowsTheSettingsStep()
 {
-    ZVEIViewController panel;
+    ZVEIViewController panel(harness().engine());
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     auto* label = panel.findChild<QLabel*>(QStringLiteral("toneLengthLabel"));
@@ -319,7 +319,7 @@ void OnTheAirTest::radioDialogKeepsWhatItCannotShow()
 void OnTheAirTest::unopenableRadioIsShownAndNothingSent()
 {
     harness().store().setStringForKey("rigctld:localhost", RadioSettings::kPushToTalkKey);
-    SonaroWindow window;
+    SonaroWindow window(harness().engine());
     window.connectRadio();
     QTRY_COMPARE(window.radioMessage(), QStringLiteral("Push-to-talk cannot be used: the stored setting pushToTalk cannot be read "
                                                        "(push-to-talk 'rigctld:localhost': rigctld needs HOST:PORT, as "
@@ -351,7 +351,7 @@ void OnTheAirTest::missingSoundServerIsShown()
 {
     qputenv("SDL_AUDIODRIVER", "pulseaudio");
     qputenv("PULSE_SERVER", "unix:/nonexistent/native");
-    SonaroWindow window;
+    SonaroWindow window(harness().engine());
     window.watchSound();
     QTRY_VERIFY_WITH_TIMEOUT(window.soundMessage().startsWith(QStringLiteral("No sound device can be opened: ")), 10000);
     QVERIFY(window.soundMessage().endsWith(QStringLiteral("Nothing sounds until one can.")));

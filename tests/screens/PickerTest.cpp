@@ -71,7 +71,7 @@ struct WatchedLoads {
 void PickerTest::init()
 {
     harness().reset();
-    keypad = std::make_unique<DTMFViewController>();
+    keypad = std::make_unique<DTMFViewController>(harness().engine());
     keypad->setPeoplePickerFactory(
         [](QWidget* parent) { return new PeoplePicker([](ContactLoading&) { return fixtureCards(); }, QStringLiteral("the test's cards"), parent); });
     keypad->show();

@@ -2,7 +2,6 @@
 
 #include "AudioOutput.h"
 #include "SonaroAppDelegate.h"
-#include "SonaroApplication.h"
 #include "Threads.h"
 #include "UserDefaults.h"
 
@@ -16,6 +15,7 @@ ScreenHarness& ScreenHarness::instance()
 }
 
 ScreenHarness::ScreenHarness()
+    : engine_(SonaroAppDelegate::create())
 {
     outputs_.emplace_back();
     sleepers_.emplace_back(false);
@@ -24,11 +24,6 @@ ScreenHarness::ScreenHarness()
     AudioOutput::setShared(&outputs_.back());
     Threads::setSleeper(sleeper_);
     UserDefaults::setStandardUserDefaults(store_.get());
-}
-
-SonaroAppDelegate& ScreenHarness::engine()
-{
-    return *SonaroApplication::sharedApplication()->delegate();
 }
 
 void ScreenHarness::finishSequences()

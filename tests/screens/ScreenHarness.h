@@ -14,13 +14,14 @@ class QAbstractButton;
 class QWidget;
 class SonaroAppDelegate;
 
-// The engine of the screen tests: the shared application's delegate over a store in memory,
-// a recording output and a fake clock. reset() gives each test a quiet, freshly activated engine.
+// The engine of the screen tests, handed to the application and to every screen, over a store in
+// memory, a recording output and a fake clock. reset() gives each test a quiet, freshly activated engine.
 class ScreenHarness {
 public:
     static ScreenHarness& instance();
 
-    SonaroAppDelegate& engine();
+    SonaroAppDelegate& engine() { return *engine_; }
+    const std::shared_ptr<SonaroAppDelegate>& sharedEngine() const { return engine_; }
     RecordingAudioOutput& output() { return outputs_.back(); }
     MemoryUserDefaults& store() { return *store_; }
     FakeSleeper& sleeper() { return *sleeper_; }
@@ -42,6 +43,7 @@ public:
 private:
     ScreenHarness();
 
+    std::shared_ptr<SonaroAppDelegate> engine_;
     LogCapture log_;
     std::list<RecordingAudioOutput> outputs_; // earlier ones outlive the players made on them
     std::unique_ptr<MemoryUserDefaults> store_;

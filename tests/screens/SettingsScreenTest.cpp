@@ -33,7 +33,7 @@ void SettingsScreenTest::init()
     harness().store().set("defaultsSamplerate", 22050);
     harness().store().set("defaultsGain", 0.3);
     harness().engine().applicationDidBecomeActive();
-    settings = std::make_unique<SettingsViewController>();
+    settings = std::make_unique<SettingsViewController>(harness().engine());
 }
 
 void SettingsScreenTest::cleanup()

@@ -34,7 +34,7 @@ void ShellTest::init()
 
 void ShellTest::fourScreensInOrder()
 {
-    SonaroWindow window;
+    SonaroWindow window(harness().engine());
     QTabWidget* tabs = window.tabBarController();
     QCOMPARE(tabs->count(), 5);
     QVERIFY(qobject_cast<DTMFViewController*>(tabs->widget(0)));
@@ -48,32 +48,9 @@ void ShellTest::fourScreensInOrder()
     QVERIFY(window.maximumWidth() < window.minimumHeight()); // portrait, however it is resized
 }
 
-void ShellTest::everyScreenStaysUpright_data()
-{
-    QTest::addColumn<int>("orientation");
-    QTest::addColumn<bool>("allowed");
-    QTest::newRow("portrait") << 1 << true;
-    QTest::newRow("upside down") << 2 << false;
-    QTest::newRow("landscape left") << 3 << false;
-    QTest::newRow("landscape right") << 4 << false;
-    QTest::newRow("unknown") << 0 << false;
-}
-
-void ShellTest::everyScreenStaysUpright()
-{
-    QFETCH(int, orientation);
-    QFETCH(bool, allowed);
-    SonaroWindow window;
-    for (int index = 0; index < 5; ++index) {
-        auto* screen = qobject_cast<ViewController*>(window.tabBarController()->widget(index));
-        QVERIFY(screen);
-        QCOMPARE(screen->shouldAutorotateToInterfaceOrientation(orientation), allowed);
-    }
-}
-
 void ShellTest::viewsLoadWhenFirstShown()
 {
-    SonaroWindow window;
+    SonaroWindow window(harness().engine());
     QTabWidget* tabs = window.tabBarController();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -86,7 +63,7 @@ void ShellTest::viewsLoadWhenFirstShown()
 // Typing on a desktop reaches the screen that is shown.
 void ShellTest::shownScreenTakesTheKeyboard()
 {
-    SonaroWindow window;
+    SonaroWindow window(harness().engine());
     QTabWidget* tabs = window.tabBarController();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -99,7 +76,7 @@ void ShellTest::shownScreenTakesTheKeyboard()
 
 void ShellTest::versionAlert()
 {
-    InfoViewController info;
+    InfoViewController info(harness().engine());
     info.resize(420, 780);
     info.show();
     QVERIFY(QTest::qWaitForWindowExposed(&info));
@@ -123,7 +100,7 @@ void ShellTest::versionAlert()
 void ShellTest::switchingTabsKeepsTheSequencePlaying()
 {
     harness().reset(true);
-    SonaroWindow window;
+    SonaroWindow window(harness().engine());
     window.show();
     QTabWidget* tabs = window.tabBarController();
     auto* keypad = qobject_cast<DTMFViewController*>(tabs->widget(0));
@@ -164,7 +141,7 @@ void ShellTest::displayFontShowsEveryKey()
 void ShellTest::controlQAndControlWCloseTheWindow()
 {
     for (const Qt::Key key : {Qt::Key_Q, Qt::Key_W}) {
-        SonaroWindow window;
+        SonaroWindow window(harness().engine());
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::keyClick(&window, key, Qt::ControlModifier);
@@ -183,7 +160,7 @@ void ShellTest::germanSpeaksGermanThroughout()
     Translations::install(*QCoreApplication::instance());
     QLocale::setDefault(system);
     {
-        SonaroWindow window;
+        SonaroWindow window(harness().engine());
         window.show();
         QTabWidget* tabs = window.tabBarController();
         QStringList titles;
@@ -213,7 +190,7 @@ void ShellTest::germanSpeaksGermanThroughout()
 // A screen reader can name every control of the window and its tab bar.
 void ShellTest::everyControlHasAnAccessibleName()
 {
-    SonaroWindow window;
+    SonaroWindow window(harness().engine());
     window.show();
     QTabWidget* tabs = window.tabBarController();
     QStringList unnamed;

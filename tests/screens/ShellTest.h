@@ -8,8 +8,6 @@ class ShellTest : public QObject {
 private slots:
     void init();
     void fourScreensInOrder();
-    void everyScreenStaysUpright_data();
-    void everyScreenStaysUpright();
     void viewsLoadWhenFirstShown();
     void shownScreenTakesTheKeyboard();
     void versionAlert();

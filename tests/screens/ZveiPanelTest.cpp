@@ -19,7 +19,7 @@ using Tones = std::vector<std::vector<int>>;
 void ZveiPanelTest::init()
 {
     harness().reset();
-    panel = std::make_unique<ZVEIViewController>();
+    panel = std::make_unique<ZVEIViewController>(harness().engine());
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     harness().log().clear(); // showing the window made the application active

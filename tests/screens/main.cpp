@@ -16,8 +16,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    ScreenHarness::instance();
-    SonaroApplication application(argc, argv, SonaroAppDelegate::create());
+    SonaroApplication application(argc, argv, ScreenHarness::instance().sharedEngine());
     int failures = 0;
     KeypadTest keypad;
     failures += QTest::qExec(&keypad, argc, argv);
