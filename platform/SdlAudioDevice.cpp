@@ -2,7 +2,7 @@
 
 #include "AudioThreadPriority.h"
 #include "Log.h"
-#include "Mixer.h"
+#include "SoundFeed.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -124,7 +124,7 @@ SDL_AudioDeviceID openDevice(const std::string& name, void* userdata, SDL_AudioC
 {
     keepTheStreamOn(!name.empty());
     SDL_AudioSpec wanted{};
-    wanted.freq = Mixer::kSampleRate;
+    wanted.freq = SoundClock::kFramesPerSecond;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
     wanted.samples = static_cast<Uint16>(deviceFrames());
@@ -139,10 +139,10 @@ SDL_AudioDeviceID openDevice(const std::string& name, void* userdata, SDL_AudioC
 int64_t SdlAudioDevice::framesSince(Clock::time_point then)
 {
     const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - then).count();
-    return std::max<int64_t>(0, elapsed) * Mixer::kSampleRate / 1000000;
+    return std::max<int64_t>(0, elapsed) * SoundClock::kFramesPerSecond / 1000000;
 }
 
-SdlAudioDevice::SdlAudioDevice(Mixer& mixer, std::chrono::milliseconds restAfter)
+SdlAudioDevice::SdlAudioDevice(SoundFeed& mixer, std::chrono::milliseconds restAfter)
     : mixer_(mixer)
     , restAfter_(restAfter)
     , restSince_(Clock::now())
@@ -210,7 +210,7 @@ void SdlAudioDevice::waitForFrame(int64_t target, const std::atomic<bool>* cance
         const int64_t ahead = target - frame();
         if (ahead <= 0)
             return;
-        const auto interval = std::chrono::microseconds(ahead * 1000000 / Mixer::kSampleRate);
+        const auto interval = std::chrono::microseconds(ahead * 1000000 / SoundClock::kFramesPerSecond);
         std::this_thread::sleep_for(std::clamp<std::chrono::microseconds>(interval, 500us, 20ms));
     }
 }
@@ -435,4 +435,9 @@ void SdlAudioDevice::watch()
         }
         restLocked();
     }
+}
+
+void SdlAudioDevice::forgetThread()
+{
+    SDL_TLSCleanup();
 }

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-class Mixer;
+class SoundFeed;
 
-// The sound device. SDL's audio thread pulls the mixer, and the frames it pulls are the sound's
+// The sound device. SDL's audio thread pulls the feed (our mixer), and the frames it pulls are the sound's
 // clock. Once nothing has sounded for a while the device is closed, so that no thread wakes at
 // rest; the next sound opens it again. While it is closed the clock runs on the system clock.
 //
@@ -45,7 +45,7 @@ public:
     static constexpr int64_t kStreamLead = SoundClock::kFramesPerSecond * 20 / 1000;
     using LostHandler = std::function<void(const std::string& line)>;
 
-    explicit SdlAudioDevice(Mixer& mixer, std::chrono::milliseconds restAfter = kRestAfter);
+    explicit SdlAudioDevice(SoundFeed& mixer, std::chrono::milliseconds restAfter = kRestAfter);
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
@@ -77,6 +77,9 @@ public:
     // The output devices there are, by name. Empty with the reason when sound is not available,
     // or when there is none.
     static std::vector<std::string> outputDevices(std::string& error);
+    // Frees what SDL kept for the calling thread (its error text), for a thread SDL does not know
+    // that opened the device: it would be lost when the thread ends.
+    static void forgetThread();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -94,7 +97,7 @@ private:
     bool checkLocked(std::unique_lock<std::mutex>& guard);
     std::string lostReasonLocked();
 
-    Mixer& mixer_;
+    SoundFeed& mixer_;
     const std::chrono::milliseconds restAfter_;
     mutable std::mutex lock_;
     std::condition_variable changed_;

@@ -41,9 +41,8 @@ void AudioOutput::setDeviceName(const std::string& name)
 bool AudioOutput::openDevice(std::string& reason)
 {
     const bool opened = deviceOutput().device.open(reason);
-    // Called on a thread of its own, which SDL does not know: what SDL kept for it (its error
-    // text) is freed here, or it would be lost when the thread ends.
-    SDL_TLSCleanup();
+    // Called on a thread of its own, which SDL does not know: what it kept for the thread goes now.
+    SdlAudioDevice::forgetThread();
     return opened;
 }
 

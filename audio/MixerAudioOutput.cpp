@@ -3,8 +3,7 @@
 #include "AudioSink.h"
 #include "Mixer.h"
 #include "MixerPlayer.h"
-
-#include <SDL.h>
+#include "SdlWav.h"
 
 #include <climits>
 
@@ -42,25 +41,11 @@ std::unique_ptr<AudioPlayer> MixerAudioOutput::initWithData(const uint8_t* image
         error = "No sound output";
         return nullptr;
     }
-    SDL_AudioSpec format{};
-    Uint8* pcm = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(image, static_cast<int>(size)), 1, &format, &pcm, &length)) {
-        error = std::string("Cannot read the sound: ") + SDL_GetError();
+    int32_t frames = 0;
+    std::shared_ptr<const int16_t[]> samples = SdlWav::read16BitMono(image, size, Mixer::kSampleRate, frames, error);
+    if (!samples)
         return nullptr;
-    }
-    std::shared_ptr<const int16_t[]> samples(reinterpret_cast<const int16_t*>(pcm),
-                                             [](const int16_t* data) { SDL_FreeWAV(reinterpret_cast<Uint8*>(const_cast<int16_t*>(data))); });
-    // The loader accepts these, but the mixer plays only 16-bit mono at its own rate.
-    if (format.format != AUDIO_S16LSB || format.channels != 1 || format.freq != Mixer::kSampleRate) {
-        error = "The sound is not 16-bit mono at 44100 Hz";
-        return nullptr;
-    }
-    if (length < sizeof(int16_t)) {
-        error = "The sound holds no samples";
-        return nullptr;
-    }
-    const Mixer::VoiceId voice = mixer_.addVoice(std::move(samples), static_cast<int32_t>(length / sizeof(int16_t)));
+    const Mixer::VoiceId voice = mixer_.addVoice(std::move(samples), frames);
     if (voice == Mixer::kNoVoice) {
         error = "Too many sounds at once";
         return nullptr;

@@ -8,6 +8,8 @@
 #include <mutex>
 
 #include "InheritingMutex.h"
+#include "SoundClock.h"
+#include "SoundFeed.h"
 
 // Sums the voices that sound into 16-bit mono frames at 44100 Hz, on a clock of its own: the
 // count of frames rendered so far. Every start and stop lands on an exact frame of that clock,
@@ -19,9 +21,9 @@
 //
 // render() runs on the audio thread: it only copies, fades and pads with silence; it never
 // allocates, frees or logs, and holds the lock only while it mixes one call.
-class Mixer {
+class Mixer final : public SoundFeed {
 public:
-    static constexpr int kSampleRate = 44100;
+    static constexpr int kSampleRate = SoundClock::kFramesPerSecond;
     static constexpr int kPeriodFrames = 256;
     static constexpr int kMaxVoices = 32;
     // 5 ms: short enough to feel instant, long enough not to click.
@@ -47,18 +49,18 @@ public:
     void remove(VoiceId voice);
 
     // The next frame to be rendered.
-    int64_t clock() const;
+    int64_t clock() const override;
     // Moves the clock forward over frames nobody hears, while the sink was closed.
-    void advanceClock(int64_t frame);
+    void advanceClock(int64_t frame) override;
     // No voice starts before this frame; one placed earlier starts on it, keeping its length.
     // A sound server may drop the first milliseconds of a stream that is only starting.
-    void holdStartsUntil(int64_t frame);
+    void holdStartsUntil(int64_t frame) override;
     // True while any voice sounds, fades or waits for its start.
-    bool isActive() const;
+    bool isActive() const override;
     // How many times a voice began to sound in a rendered period, for latency measurements.
     uint64_t onsetCount() const { return onsets_.load(std::memory_order_acquire); }
 
-    void render(int16_t* out, int frames) noexcept;
+    void render(int16_t* out, int frames) noexcept override;
 
 private:
     static constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
