@@ -68,16 +68,78 @@ std::vector<ContactCard> madeUpPeople(ContactLoading&)
             card("Funkgruppe Süd", "+49 40 998877", "Home"), card("Wache 2", "*31#0301234", "Main")};
 }
 
+// A few made-up codes, in a file of their own: never the user's.
+bool fillCodes(SavedCodesViewController& codes, const QTemporaryDir& folder)
+{
+    codes.setFile(folder.filePath(QStringLiteral("codes.json")));
+    codes.saveCode({QStringLiteral("Fire station 2"), SavedCode::Kind::Selcall, QStringLiteral("21534"), QStringLiteral("zvei1"), true});
+    codes.saveCode({QStringLiteral("Mountain rescue"), SavedCode::Kind::Selcall, QStringLiteral("12345"), QStringLiteral("zvei2"), false});
+    codes.saveCode({QStringLiteral("Repeater"), SavedCode::Kind::Selcall, QStringLiteral("11233"), QStringLiteral("ccir1"), false});
+    codes.saveCode({QStringLiteral("Office"), SavedCode::Kind::Dtmf, QStringLiteral("0049301234567"), {}, false});
+    return QTest::qWaitFor([&codes] { return !codes.isBusy(); }, 10000);
+}
+
+// The light and German pictures show the screens that change most.
+bool shootScreens(SonaroWindow& window, const QDir& out, const QString& suffix)
+{
+    QTabWidget* tabs = window.tabBarController();
+    auto* panel = qobject_cast<ZVEIViewController*>(tabs->widget(1));
+    const char* names[] = {"keypad", "zvei", "codes", "settings", "info"};
+    const std::vector<int> shown = suffix.isEmpty() ? std::vector<int>{0, 1, 2, 3, 4} : std::vector<int>{0, 1, 3};
+    for (const int index : shown) {
+        tabs->setCurrentIndex(index);
+        QTest::qWait(50);
+        if (index == 1) {
+            for (const int tag : {0, 1, 2})
+                panel->numberPress(panel->digitKeys()[tag]);
+        }
+        if (index == 4) // the information screen with its message box open
+            QTest::mouseClick(tabs->widget(4)->findChild<QAbstractButton*>(QStringLiteral("versionButton")), Qt::LeftButton);
+        if (!save(shoot(window), out, QString::fromLatin1(names[index]) + suffix))
+            return false;
+        if (auto* alert = window.findChild<QMessageBox*>())
+            alert->close();
+    }
+    return true;
+}
+
+// A long number, a call in progress and the contact picker, on the keypad.
+bool shootKeypad(SonaroWindow& window, SonaroAppDelegate& engine, const QDir& out)
+{
+    QTabWidget* tabs = window.tabBarController();
+    auto* keypad = qobject_cast<DTMFViewController*>(tabs->widget(0));
+    // A number longer than the display: drawn smaller, then its end after an ellipsis.
+    tabs->setCurrentIndex(0);
+    keypad->numbersLabel()->setText(QStringLiteral("004930123456789,,12#0049301234567"));
+    if (!save(shoot(window), out, QStringLiteral("keypad-long")))
+        return false;
+    // A call in progress: the key sounding lit, its character marked, the other keys dimmed.
+    keypad->numbersLabel()->setText(QStringLiteral("*3100#"));
+    QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), Qt::LeftButton);
+    QTest::qWait(50 + 2 * 110 + 35); // into the third tone
+    if (!save(shoot(window), out, QStringLiteral("keypad-call")))
+        return false;
+    engine.waitForSequences();
+
+    keypad->setPeoplePickerFactory(
+        [](QWidget* parent) { return new PeoplePicker(&madeUpPeople, QStringLiteral("made-up people"), parent); });
+    keypad->openPeoplePicker();
+    PeoplePicker* picker = keypad->peoplePicker();
+    if (!picker || !QTest::qWaitFor([picker] { return picker->isLoaded(); }, 5000)) {
+        std::fprintf(stderr, "sonaro-screenshots: the contact picker did not load\n");
+        return false;
+    }
+    QTest::qWait(50);
+    return save(picker->grab(), out, QStringLiteral("contacts"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const QStringList arguments = [&] {
-        QStringList list;
-        for (int i = 1; i < argc; ++i)
-            list << QString::fromLocal8Bit(argv[i]);
-        return list;
-    }();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     if (arguments.isEmpty()) {
         std::fprintf(stderr, "usage: sonaro-screenshots OUTPUT_DIR [--light] [--german]\n");
         return 2;
@@ -97,65 +159,11 @@ int main(int argc, char** argv)
     window.show();
 
     const QDir out(arguments.first());
-    QTabWidget* tabs = window.tabBarController();
-    auto* keypad = qobject_cast<DTMFViewController*>(tabs->widget(0));
-    auto* panel = qobject_cast<ZVEIViewController*>(tabs->widget(1));
-    keypad->numbersLabel()->setText(QStringLiteral("0049301234567"));
-    // A few made-up codes, in a file of their own: never the user's.
+    qobject_cast<DTMFViewController*>(window.tabBarController()->widget(0))->numbersLabel()->setText(QStringLiteral("0049301234567"));
     QTemporaryDir codesFolder;
-    auto* codes = qobject_cast<SavedCodesViewController*>(tabs->widget(2));
-    codes->setFile(codesFolder.filePath(QStringLiteral("codes.json")));
-    codes->saveCode({QStringLiteral("Fire station 2"), SavedCode::Kind::Selcall, QStringLiteral("21534"), QStringLiteral("zvei1"), true});
-    codes->saveCode({QStringLiteral("Mountain rescue"), SavedCode::Kind::Selcall, QStringLiteral("12345"), QStringLiteral("zvei2"), false});
-    codes->saveCode({QStringLiteral("Repeater"), SavedCode::Kind::Selcall, QStringLiteral("11233"), QStringLiteral("ccir1"), false});
-    codes->saveCode({QStringLiteral("Office"), SavedCode::Kind::Dtmf, QStringLiteral("0049301234567"), {}, false});
-    if (!QTest::qWaitFor([codes] { return !codes->isBusy(); }, 10000))
-        return 1;
-    const char* names[] = {"keypad", "zvei", "codes", "settings", "info"};
-    // The light and German pictures show the screens that change most.
-    const std::vector<int> shown = suffix.isEmpty() ? std::vector<int>{0, 1, 2, 3, 4} : std::vector<int>{0, 1, 3};
-    for (const int index : shown) {
-        tabs->setCurrentIndex(index);
-        QTest::qWait(50);
-        if (index == 1) {
-            for (const int tag : {0, 1, 2})
-                panel->numberPress(panel->digitKeys()[tag]);
-        }
-        if (index == 4) // the information screen with its message box open
-            QTest::mouseClick(tabs->widget(4)->findChild<QAbstractButton*>(QStringLiteral("versionButton")), Qt::LeftButton);
-        if (!save(shoot(window), out, QString::fromLatin1(names[index]) + suffix))
-            return 1;
-        if (auto* alert = window.findChild<QMessageBox*>())
-            alert->close();
-    }
-    if (!suffix.isEmpty())
-        return 0;
-
-    // A number longer than the display: drawn smaller, then its end after an ellipsis.
-    tabs->setCurrentIndex(0);
-    keypad->numbersLabel()->setText(QStringLiteral("004930123456789,,12#0049301234567"));
-    if (!save(shoot(window), out, QStringLiteral("keypad-long")))
-        return 1;
-    // A call in progress: the key sounding lit, its character marked, the other keys dimmed.
-    keypad->numbersLabel()->setText(QStringLiteral("*3100#"));
-    QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), Qt::LeftButton);
-    QTest::qWait(50 + 2 * 110 + 35); // into the third tone
-    if (!save(shoot(window), out, QStringLiteral("keypad-call")))
-        return 1;
-    delegate->waitForSequences();
-
-    // The contact picker over the keypad, with a few made-up people.
-    keypad->setPeoplePickerFactory(
-        [](QWidget* parent) { return new PeoplePicker(&madeUpPeople, QStringLiteral("made-up people"), parent); });
-    keypad->openPeoplePicker();
-    PeoplePicker* picker = keypad->peoplePicker();
-    if (!picker || !QTest::qWaitFor([picker] { return picker->isLoaded(); }, 5000)) {
-        std::fprintf(stderr, "sonaro-screenshots: the contact picker did not load\n");
-        return 1;
-    }
-    QTest::qWait(50);
-    if (!save(picker->grab(), out, QStringLiteral("contacts")))
-        return 1;
+    auto* codes = qobject_cast<SavedCodesViewController*>(window.tabBarController()->widget(2));
+    const bool shot = fillCodes(*codes, codesFolder) && shootScreens(window, out, suffix)
+        && (!suffix.isEmpty() || shootKeypad(window, *delegate, out));
     AudioOutput::setShared(nullptr);
-    return 0;
+    return shot ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include "ArgumentText.h"
 #include "DtmfTable.h"
 #include "Log.h"
 #include "SelcallStandards.h"
@@ -7,52 +8,16 @@
 #include <QString>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
+
+using ArgumentText::fromUtf8;
+using ArgumentText::parseInteger;
+using ArgumentText::parseReal;
+using ArgumentText::trimmed;
 
 namespace {
 
 constexpr double kMaxSeconds = 3600;
 constexpr size_t kCodeDigits = 5;
-
-// Bytes that are not UTF-8 become U+FFFD, which is then named as a character without a tone.
-std::u16string fromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdU16String();
-}
-
-template <typename T>
-bool parseNumber(const std::string& text, T& value)
-{
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
-
-std::optional<double> parseReal(const std::string& text, double low, double high)
-{
-    double value = 0;
-    if (!parseNumber(text, value) || !std::isfinite(value) || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<int> parseInteger(const std::string& text, int low, int high)
-{
-    int value = 0;
-    if (!parseNumber(text, value) || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
-std::string trimmed(double value)
-{
-    std::string text = std::to_string(value);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.')
-        text.pop_back();
-    return text;
-}
 
 // The state of one parse, which the option table's entries fill in.
 struct Parse {

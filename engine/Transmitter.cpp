@@ -52,63 +52,20 @@ Transmitter::~Transmitter()
 void Transmitter::setOnCut(std::function<void()> onCut)
 {
     std::lock_guard guard(lock_);
-    onCut_ = std::move(onCut);
+    outbox_.setOnCut(std::move(onCut));
 }
 
 void Transmitter::setOnError(std::function<void(const std::string&)> onError)
 {
     std::lock_guard guard(lock_);
-    onError_ = std::move(onError);
+    outbox_.setOnError(std::move(onError));
 }
 
 void Transmitter::setOnStatus(std::function<void(const std::string&)> onStatus)
 {
     std::unique_lock guard(lock_);
-    onStatus_ = std::move(onStatus);
-    // The new listener hears where the link stands once: a status still on its way is that one.
-    std::erase_if(outbox_, [](const Message& message) { return message.kind == Told::Status; });
-    if (!lastStatus_.empty())
-        outbox_.push_back({Told::Status, lastStatus_});
-    flushLocked(guard);
-}
-
-void Transmitter::reportLocked(const std::string& line)
-{
-    outbox_.push_back({Told::Error, line});
-}
-
-// Told once a change, so that a link that keeps failing the same way says it once.
-void Transmitter::tellStatusLocked(const std::string& line)
-{
-    if (line == lastStatus_)
-        return;
-    lastStatus_ = line;
-    outbox_.push_back({Told::Status, line});
-}
-
-// Whoever is told may call back into the transmitter: never under its lock. One thread tells at
-// a time, in order, so that a listener is never called from two threads at once; a thread that
-// finds another telling leaves the rest to it.
-void Transmitter::flushLocked(std::unique_lock<std::mutex>& guard)
-{
-    if (telling_)
-        return;
-    telling_ = true;
-    while (!outbox_.empty()) {
-        const Message message = outbox_.front();
-        outbox_.pop_front();
-        const std::function<void()> onCut = onCut_;
-        const std::function<void(const std::string&)> tell = message.kind == Told::Status ? onStatus_ : onError_;
-        guard.unlock();
-        if (message.kind != Told::Status) // whoever follows the status says it where it fits
-            Log::line("%s", message.line.c_str());
-        if (message.kind == Told::Cut && onCut)
-            onCut();
-        if (tell)
-            tell(message.line);
-        guard.lock();
-    }
-    telling_ = false;
+    outbox_.setOnStatus(std::move(onStatus));
+    outbox_.flush(guard);
 }
 
 std::optional<int64_t> Transmitter::begin(SoundClock& clock, const std::function<bool()>& cancelled)
@@ -149,8 +106,8 @@ std::optional<int64_t> Transmitter::refuseLocked(std::unique_lock<std::mutex>& g
     holds_ = std::max(0, holds_ - 1);
     changed_.notify_all();
     if (!why.empty())
-        reportLocked(why);
-    flushLocked(guard);
+        outbox_.error(why);
+    outbox_.flush(guard);
     return std::nullopt;
 }
 
@@ -237,7 +194,7 @@ void Transmitter::run()
 {
     std::unique_lock guard(lock_);
     for (;;) {
-        flushLocked(guard);
+        outbox_.flush(guard);
         if (quitting_ && (!mayStillBeKeyedLocked() || Clock::now() >= quitBy_))
             break;
         if (Clock::now() < retryAt_) {
@@ -260,8 +217,8 @@ void Transmitter::run()
         waitLocked(guard);
     }
     if (mayStillBeKeyedLocked())
-        reportLocked("Push-to-talk: the release could not be confirmed before leaving; the transmitter may still be keyed");
-    flushLocked(guard);
+        outbox_.error("Push-to-talk: the release could not be confirmed before leaving; the transmitter may still be keyed");
+    outbox_.flush(guard);
 }
 
 bool Transmitter::openLocked(std::unique_lock<std::mutex>& guard)
@@ -282,12 +239,12 @@ bool Transmitter::openLocked(std::unique_lock<std::mutex>& guard)
         link_ = Link::Ready;
         radio_ = Radio::Unknown;
         failures_ = 0;
-        tellStatusLocked({});
+        outbox_.status({});
     } else {
         problem_ = error;
         link_ = never ? Link::Unusable : Link::NotAnswering;
         retryAt_ = backoffLocked();
-        tellStatusLocked(never ? "Push-to-talk cannot be used: " + error + ". Nothing is sent until the setting is mended."
+        outbox_.status(never ? "Push-to-talk cannot be used: " + error + ". Nothing is sent until the setting is mended."
                                : "Push-to-talk is not answering: " + error + ". Trying again; check that the radio or its server runs, or change the setting.");
         ++keyFailures_; // a waiting keying gives up
     }
@@ -318,7 +275,7 @@ void Transmitter::commandLocked(std::unique_lock<std::mutex>& guard, bool key)
     }
     radio_ = key ? Radio::On : Radio::Off;
     if (failures_ > 0 || releaseTrouble_)
-        outbox_.push_back({Told::Status, {}}); // what was said of the trouble no longer holds
+        outbox_.clearStatus();
     failures_ = 0;
     if (key) {
         keyedFrame_ = clock_ ? clock_->frame() : 0;
@@ -344,7 +301,7 @@ void Transmitter::failedLocked(bool key, const std::string& error)
         ++keyFailures_;
     } else if (!releaseTrouble_) {
         releaseTrouble_ = true;
-        reportLocked("Push-to-talk: " + error + "; the transmitter may still be keyed, trying to release it");
+        outbox_.error("Push-to-talk: " + error + "; the transmitter may still be keyed, trying to release it");
     }
     if (ptt_->lostTheLine())
         loseLineLocked(error);
@@ -357,7 +314,7 @@ void Transmitter::loseLineLocked(const std::string& error)
     ptt_->close();
     radio_ = Radio::Unknown;
     link_ = Link::NotAnswering;
-    tellStatusLocked("Push-to-talk lost the radio: " + error + ". Reconnecting; check that the radio or its server runs.");
+    outbox_.status("Push-to-talk lost the radio: " + error + ". Reconnecting; check that the radio or its server runs.");
 }
 
 bool Transmitter::watchdogLocked()
@@ -374,7 +331,7 @@ void Transmitter::cutLocked(const std::string& line)
     cut_ = true;
     releaseAt_.reset();
     cuts_.fetch_add(1);
-    outbox_.push_back({Told::Cut, line});
+    outbox_.cut(line);
 }
 
 // A radio server restarted or a radio switched off mid-call leaves the radio released while the

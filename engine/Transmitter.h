@@ -1,12 +1,12 @@
 #pragma once
 
 #include "TransmitTiming.h"
+#include "TransmitterOutbox.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -95,9 +95,6 @@ private:
     bool wantsKeyedLocked() const;
     bool mayStillBeKeyedLocked() const { return radio_ != Radio::Off && sentKey_; }
     std::optional<int64_t> refuseLocked(std::unique_lock<std::mutex>& guard, const std::string& why);
-    void reportLocked(const std::string& line);
-    void tellStatusLocked(const std::string& line);
-    void flushLocked(std::unique_lock<std::mutex>& guard);
     Clock::time_point backoffLocked();
 
     std::unique_ptr<PushToTalk> ptt_;
@@ -126,19 +123,8 @@ private:
     bool quitting_ = false;
     bool gaveUp_ = false; // a finish() waited its time in vain
     Clock::time_point quitBy_;
-    std::string lastStatus_;
-    // What is to be told, in order, once the lock is let go.
-    enum class Told { Error, Status, Cut };
-    struct Message {
-        Told kind;
-        std::string line;
-    };
-    std::deque<Message> outbox_;
-    bool telling_ = false; // a thread is telling what is in the outbox
+    TransmitterOutbox outbox_; // told once the lock is let go
 
     std::atomic<uint64_t> cuts_{0};
-    std::function<void()> onCut_;
-    std::function<void(const std::string&)> onError_;
-    std::function<void(const std::string&)> onStatus_;
     std::thread thread_;
 };

@@ -2,139 +2,10 @@
 
 #include "AudioThreadPriority.h"
 #include "Log.h"
+#include "SdlAudioSetup.h"
 #include "SoundFeed.h"
 
-#include <dlfcn.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-
-namespace {
-
-void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-
-// ALSA prints its own diagnostics to standard error while SDL probes for a card. The reason
-// SDL reports is the one line worth showing, so ALSA's are dropped, if SDL loaded it at all.
-void quietenAlsa()
-{
-    const char* driver = SDL_GetCurrentAudioDriver();
-    if (!driver || std::strcmp(driver, "alsa") != 0)
-        return;
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
-    if (!alsa)
-        return;
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    using SetHandler = int (*)(Handler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
-        set(&ignoreAlsaMessage);
-    dlclose(alsa);
-}
-
-bool pipewireRuns()
-{
-    const char* dir = std::getenv("PIPEWIRE_RUNTIME_DIR");
-    if (!dir || !*dir)
-        dir = std::getenv("XDG_RUNTIME_DIR");
-    const char* remote = std::getenv("PIPEWIRE_REMOTE");
-    if (!dir || !*dir)
-        return false;
-    const std::string socket = std::string(dir) + "/" + (remote && *remote ? remote : "pipewire-0");
-    struct stat info {};
-    return stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
-}
-
-// Mixers show the program's icon, and PulseAudio routes by the role, from properties SDL does not
-// set: libpulse and libpipewire read them from these variables. What the user put there stays.
-bool ownsPipewireProps = false;
-
-void describeToServers()
-{
-    const std::string ours = "media.role=production application.icon_name=org.sonaro.sonaro";
-    const char* own = std::getenv("PULSE_PROP");
-    setenv("PULSE_PROP", (own && *own ? ours + " " + own : ours).c_str(), 1);
-    ownsPipewireProps = !std::getenv("PIPEWIRE_PROPS");
-    if (ownsPipewireProps)
-        setenv("PIPEWIRE_PROPS", "{ application.icon-name = \"org.sonaro.sonaro\" }", 1);
-    // SDL asks PulseAudio for a buffer of a single period, which a busy machine still ran dry
-    // now and then; 20 ms gives the server room and keeps a key quick. PipeWire's PulseAudio
-    // server still lost a few milliseconds in one call of 60 beside four CPU hogs at 20 ms, none
-    // at 30: where PipeWire runs, it most likely is the server.
-    setenv("PULSE_LATENCY_MSEC", pipewireRuns() ? "30" : "20", 0);
-}
-
-// Sound servers show the program by these names in their mixers, and route by the role.
-void nameTheStream()
-{
-    static const bool described = (describeToServers(), true);
-    (void)described;
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Sonaro");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Signalling tones");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "production");
-    // SDL would turn SIGINT and SIGTERM into events nobody reads: the program could not be stopped.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-}
-
-// SDL falls back to ALSA when neither PipeWire nor PulseAudio answers; ALSA's own complaint
-// would hide that the desktop's sound server is what is missing.
-std::string explained(const std::string& error)
-{
-    const char* driver = SDL_GetCurrentAudioDriver();
-    const char* asked = std::getenv("SDL_AUDIODRIVER");
-    if (driver && std::strcmp(driver, "alsa") == 0 && !(asked && *asked))
-        return "no sound server (PipeWire or PulseAudio) was found, and ALSA says: " + error;
-    return error;
-}
-
-std::vector<std::string> listOutputs()
-{
-    std::vector<std::string> names;
-    const int count = SDL_GetNumAudioDevices(0);
-    for (int i = 0; i < count; ++i) {
-        if (const char* name = SDL_GetAudioDeviceName(i, 0))
-            names.emplace_back(name);
-    }
-    return names;
-}
-
-int deviceFrames()
-{
-    const char* chosen = std::getenv("SONARO_AUDIO_FRAMES");
-    const int frames = chosen ? std::atoi(chosen) : 0;
-    if (frames >= 64 && frames <= 8192)
-        return frames;
-    const char* driver = SDL_GetCurrentAudioDriver();
-    return driver && std::strcmp(driver, "pipewire") == 0 ? SdlAudioDevice::kPipewireFrames : SdlAudioDevice::kDeviceFrames;
-}
-
-// A chosen device that goes away must take its stream with it, as PulseAudio does for SDL: moved
-// to the default, the rest of a call would go out through the wrong device before the loss is
-// seen. On the default device the stream follows the default, as it does through PulseAudio.
-// The variable exists already, so it is replaced in place, never reallocated under a reader.
-void keepTheStreamOn(bool chosen)
-{
-    if (!ownsPipewireProps)
-        return;
-    setenv("PIPEWIRE_PROPS", chosen ? "{ application.icon-name = \"org.sonaro.sonaro\" node.dont-reconnect = true }"
-                                    : "{ application.icon-name = \"org.sonaro.sonaro\" }", 1);
-}
-
-SDL_AudioDeviceID openDevice(const std::string& name, void* userdata, SDL_AudioCallback callback)
-{
-    keepTheStreamOn(!name.empty());
-    SDL_AudioSpec wanted{};
-    wanted.freq = SoundClock::kFramesPerSecond;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
-    wanted.samples = static_cast<Uint16>(deviceFrames());
-    wanted.callback = callback;
-    wanted.userdata = userdata;
-    // No allowed changes: SDL converts for the hardware, the mixer stays simple.
-    return SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &wanted, nullptr, 0);
-}
-
-} // namespace
 
 int64_t SdlAudioDevice::framesSince(Clock::time_point then)
 {
@@ -169,14 +40,14 @@ bool SdlAudioDevice::open(std::string& reason)
     std::lock_guard guard(lock_);
     if (!tried_) {
         tried_ = true;
-        nameTheStream();
+        SdlAudioSetup::nameTheStream();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             failure_ = SDL_GetError();
         } else {
-            quietenAlsa();
+            SdlAudioSetup::quietenAlsa();
             available_ = startLocked();
             if (!available_) {
-                failure_ = explained(SDL_GetError());
+                failure_ = SdlAudioSetup::explained(SDL_GetError());
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
             }
         }
@@ -221,7 +92,7 @@ bool SdlAudioDevice::startLocked()
     if (device_)
         return true;
     chooseLocked();
-    device_ = openDevice(openName_, this, &SdlAudioDevice::fill);
+    device_ = SdlAudioSetup::openDevice(openName_, this, &SdlAudioDevice::fill);
     if (!device_)
         return false;
     lastClock_ = mixer_.clock();
@@ -291,7 +162,7 @@ void SdlAudioDevice::chooseLocked()
     openName_.clear();
     if (deviceName_.empty())
         return;
-    const std::vector<std::string> names = listOutputs();
+    const std::vector<std::string> names = SdlAudioSetup::listOutputs();
     const bool there = std::find(names.begin(), names.end(), deviceName_) != names.end();
     if (there)
         openName_ = deviceName_;
@@ -325,15 +196,15 @@ std::string SdlAudioDevice::deviceName() const
 
 std::vector<std::string> SdlAudioDevice::outputDevices(std::string& error)
 {
-    nameTheStream();
+    SdlAudioSetup::nameTheStream();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return {};
     }
-    quietenAlsa();
-    std::vector<std::string> names = listOutputs();
+    SdlAudioSetup::quietenAlsa();
+    std::vector<std::string> names = SdlAudioSetup::listOutputs();
     if (names.empty())
-        error = explained("no sound device was found");
+        error = SdlAudioSetup::explained("no sound device was found");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return names;
 }
