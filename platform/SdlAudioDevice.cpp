@@ -302,6 +302,7 @@ void SdlAudioDevice::watch()
         }
         if (holds_ > 0 || mixer_.isActive()) {
             lastBusy_ = Clock::now();
+            keptAwake_.fetch_add(1);
             continue;
         }
         restLocked();

@@ -61,6 +61,8 @@ public:
 
     // True while SDL's audio thread runs.
     bool isAwake() const;
+    // How often the device was due to rest but stayed open for a sound or a sequence.
+    uint64_t timesKeptAwake() const { return keptAwake_.load(); }
 
     // The device to play through, by the name outputDevices() gives; empty for the system's default.
     // A device that is not there leaves the default playing, with one log line. Takes effect at
@@ -114,6 +116,7 @@ private:
     int64_t restFrame_ = 0;
     Clock::time_point restSince_;
     bool quitting_ = false;
+    std::atomic<uint64_t> keptAwake_{0};
     std::atomic<pid_t> feeder_{0}; // the thread SDL calls fill() on, once it raised itself
     std::atomic<int> feederGot_{0}; // its AudioThreadPriority::Got
     std::atomic<int> feederError_{0};

@@ -15,6 +15,7 @@ ViewController::ViewController(SonaroAppDelegate& engine, QWidget* parent)
     connect(&soundFollower_, &QTimer::timeout, this, [this] {
         const bool busy = soundsNow();
         showSound();
+        emit soundShown();
         if (!busy)
             soundFollower_.stop(); // idle: nothing wakes the screen any more
     });

@@ -18,6 +18,10 @@ public:
 
     bool isViewLoaded() const { return viewLoaded_; }
 
+signals:
+    // The screen has just shown where the sound stands, following it.
+    void soundShown();
+
 protected:
     // The key character of a hardware key, by key code: a release carries no text on some platforms.
     static QString keyCharacter(const QKeyEvent& event);

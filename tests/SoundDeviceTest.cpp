@@ -156,9 +156,10 @@ TEST(SdlAudioDevice, RestsWhenSilentAndWakesForTheNextSound)
     first->play(AudioPlayer::kNow, 441);
     EXPECT_TRUE(device.isAwake());
 
-    // A sequence holds it awake through its silent steps.
+    // A sequence holds it awake through its silent steps: twice due to rest, twice kept open.
+    const uint64_t kept = device.timesKeptAwake();
     device.keepRunning();
-    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(waitUntil([&] { return device.timesKeptAwake() >= kept + 2; }, 3s));
     EXPECT_TRUE(device.isAwake());
     device.letRest();
     EXPECT_TRUE(waitUntil([&] { return !device.isAwake(); }, 2s));

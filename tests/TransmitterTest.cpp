@@ -206,7 +206,8 @@ TEST_F(RigctldTest, KeysBeforeTheFirstToneAndReleasesAfterTheTail)
     EXPECT_EQ(rig.readPtt(), 1) << "keyed through the last tone";
     const int64_t tail = SoundClock::framesFor(timing.tail);
     sound.advanceTo(lastEnd + tail - 1);
-    std::this_thread::sleep_for(100ms); // several of the transmitter's looks at the clock
+    const uint64_t looked = sound.frameReads();
+    EXPECT_TRUE(eventually([&] { return sound.frameReads() >= looked + 3; })) << "the transmitter looked at the clock";
     EXPECT_EQ(rig.readPtt(), 1) << "keyed until the tail has passed";
     sound.advanceTo(lastEnd + tail + 1);
     EXPECT_TRUE(eventually([&] { return rig.readPtt() == 0; })) << "released after the tail";

@@ -23,12 +23,14 @@ class GuiSoundLossTest : public QObject {
     Q_OBJECT
 
 public:
-    explicit GuiSoundLossTest(SonaroAppDelegate& engine)
+    GuiSoundLossTest(SonaroAppDelegate& engine, UserDefaults& store)
         : engine(engine)
+        , store(store)
     {
     }
 
 private slots:
+    void choosingAnotherDeviceMidToneMovesTheTone();
     void pulledSinkIsShownAndTheNextCallSoundsOnTheDefault();
 
 private:
@@ -36,6 +38,7 @@ private:
     static void press(QAbstractButton* key, int ms);
 
     SonaroAppDelegate& engine;
+    UserDefaults& store;
 };
 
 QAbstractButton* GuiSoundLossTest::key(DTMFViewController& keypad, const QString& text)
@@ -54,6 +57,34 @@ void GuiSoundLossTest::press(QAbstractButton* key, int ms)
     QTest::qWait(ms);
     QTest::mouseRelease(key, Qt::LeftButton);
     QTest::qWait(ms);
+}
+
+// A device chosen while a key is held (as the radio dialog saves it): the held tone goes on, from
+// then on through the new device; the script hears 7 on both sinks. Nothing is said above the tabs.
+void GuiSoundLossTest::choosingAnotherDeviceMidToneMovesTheTone()
+{
+    if (qEnvironmentVariableIsEmpty("SONARO_TEST_SINK_MODULE"))
+        QSKIP("needs a sound server with the sinks Radio1 and Radio2");
+    store.setStringForKey("Radio2", RadioSettings::kOutputDeviceKey);
+    SonaroWindow window(engine);
+    WindowLife::begin(engine, window);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* keypad = qobject_cast<DTMFViewController*>(window.tabBarController()->widget(0));
+    QVERIFY(keypad);
+    QAbstractButton* seven = key(*keypad, QStringLiteral("7"));
+    QVERIFY(seven);
+
+    QTest::mousePress(seven, Qt::LeftButton);
+    QTest::qWait(600);
+    store.setStringForKey("Radio1", RadioSettings::kOutputDeviceKey);
+    window.connectRadio();
+    QTest::qWait(600);
+    QVERIFY(engine.isTonePlaying());
+    QTest::mouseRelease(seven, Qt::LeftButton);
+    QTRY_VERIFY(!engine.isTonePlaying());
+    QTest::qWait(300); // the tone's tail, through the server
+    QCOMPARE(window.soundMessage(), QString());
+    store.setStringForKey("Radio3", RadioSettings::kOutputDeviceKey);
 }
 
 void GuiSoundLossTest::pulledSinkIsShownAndTheNextCallSoundsOnTheDefault()
@@ -103,7 +134,7 @@ int main(int argc, char** argv)
     {
         const std::shared_ptr<SonaroAppDelegate> engine = SonaroAppDelegate::create();
         SonaroApplication application(argc, argv, engine);
-        GuiSoundLossTest test(*engine);
+        GuiSoundLossTest test(*engine, store);
         failures = QTest::qExec(&test, argc, argv);
         engine->shutdown();
     }

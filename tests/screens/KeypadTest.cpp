@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <vector>
@@ -339,7 +340,8 @@ void KeypadTest::callLightsTheSoundingKeyOnTheSoundsClock()
     };
     const int64_t origin = SequenceTimeline::kLeadFrames;
     at(origin - 10);
-    QTest::qWait(100);
+    QSignalSpy shown(keypad.get(), &ViewController::soundShown);
+    QTRY_VERIFY(shown.count() >= 2); // shown at least once wholly after the clock moved
     QCOMPARE(lit(), QString());
     at(origin + 10);
     QTRY_COMPARE(lit(), QStringLiteral("1"));

@@ -1,14 +1,21 @@
 #include "OnTheAirTest.h"
 
+#include "AudioOutput.h"
+#include "HamlibPushToTalk.h"
+#include "PttConfig.h"
 #include "RadioSettings.h"
 #include "RadioSettingsDialog.h"
+#include "RenderedOutput.h"
+#include "Rigctld.h"
 #include "SavedCodesJson.h"
 #include "SavedCodesViewController.h"
 #include "ScreenHarness.h"
 #include "SelcallStandards.h"
 #include "SonaroAppDelegate.h"
 #include "SonaroWindow.h"
+#include "ToneTimeline.h"
 #include "Transmitter.h"
+#include "WindowLife.h"
 #include "ZVEIViewController.h"
 
 #include <QApplication>
@@ -27,6 +34,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -355,4 +363,58 @@ void OnTheAirTest::missingSoundServerIsShown()
     window.watchSound();
     QTRY_VERIFY_WITH_TIMEOUT(window.soundMessage().startsWith(QStringLiteral("No sound device can be opened: ")), 10000);
     QVERIFY(window.soundMessage().endsWith(QStringLiteral("Nothing sounds until one can.")));
+}
+
+// Leaving as the program leaves, with a code sent twice on the air through a real rigctld: the call
+// ends at its step and fades out, and only then is the radio released. Nothing sounds before the
+// keying or after the release, the watchdog cuts nothing, and nothing plays afterwards.
+void OnTheAirTest::leavingOnTheAirEndsTheCallThenReleasesTheRadio()
+{
+    Rigctld rig;
+    QVERIFY(rig.isRunning());
+    RenderedOutput sound(true);
+    AudioOutput::setShared(&sound.output());
+    const std::shared_ptr<SonaroAppDelegate> engine = SonaroAppDelegate::create();
+    engine->applicationDidFinishLaunchingWithOptions();
+    engine->applicationDidBecomeActive();
+    engine->setZveiTonePauseInterval(0.2f);
+    std::string error;
+    auto line = std::make_unique<HamlibPushToTalk>(*PttConfig::parse("rigctld:" + rig.address(), error));
+    QVERIFY2(line->open(error), error.c_str());
+    TransmitTiming timing;
+    timing.stalledClockGrace = 0.3; // the rendered clock stands still once the test stops rendering
+    const auto transmitter = std::make_shared<Transmitter>(std::move(line), timing);
+    engine->setTransmitter(transmitter);
+    {
+        SonaroWindow window(*engine);
+        window.show();
+        SonaroAppDelegate::Call call;
+        call.kind = SonaroAppDelegate::Call::Kind::Selcall;
+        call.keys = u"12345";
+        call.twice = true;
+        QVERIFY(engine->startCall(call));
+        sound.gate().releaseUpTo(2);
+        sound.gate().waitForSleep(3); // the third tone placed
+        sound.advanceTo(sound.frame() + SoundClock::framesFor(0.1)); // and sounding
+        QCOMPARE(rig.readPtt(), 1);
+        window.close();
+        std::thread leaving([&] { WindowLife::end(*engine); });
+        QTRY_VERIFY(!engine->isTonePlaying());
+        sound.gate().releaseAll();
+        leaving.join();
+    }
+    QCOMPARE(rig.readPtt(), 0);
+    QCOMPARE(transmitter->cuts(), uint64_t(0));
+    QVERIFY(!engine->transmitter());
+    const std::vector<HeardTone> heard = sound.heardTones(engine->gainVal());
+    QCOMPARE(heard.size(), size_t(3));
+    QVERIFY(heard.front().start >= transmitter->keyedFrame() + SoundClock::framesFor(timing.delay));
+    QVERIFY2(heard.back().end - heard.back().start < SoundClock::framesFor(0.2), "the third tone ends at the step it was on");
+    QVERIFY(!sound.mixer().isActive());
+
+    QVERIFY(engine->startCall({SonaroAppDelegate::Call::Kind::Selcall, u"12345", false, std::nullopt}));
+    engine->waitForSequences();
+    QCOMPARE(sound.heardTones(engine->gainVal()).size(), size_t(3));
+    QCOMPARE(rig.readPtt(), 0);
+    AudioOutput::setShared(&harness().output());
 }

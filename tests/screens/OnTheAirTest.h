@@ -23,6 +23,7 @@ private slots:
     void radioDialogKeepsWhatItCannotShow();
     void unopenableRadioIsShownAndNothingSent();
     void missingSoundServerIsShown();
+    void leavingOnTheAirEndsTheCallThenReleasesTheRadio();
 
 private:
     QTemporaryDir folder;

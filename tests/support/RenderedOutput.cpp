@@ -16,6 +16,7 @@ bool RenderedOutput::open(std::string& reason)
 
 int64_t RenderedOutput::frame()
 {
+    frameReads_.fetch_add(1);
     return renderer_.frame();
 }
 

@@ -6,6 +6,7 @@
 #include "MixerAudioOutput.h"
 #include "WavRenderer.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
 
     AudioOutput& output() { return output_; }
     FakeSleeper& gate() { return gate_; }
+    // How often anyone read the clock: a thread that watches it has looked when this moved.
+    uint64_t frameReads() const { return frameReads_.load(); }
     Mixer& mixer() { return mixer_; }
     // The test's own time passing, as a finger holds a key: renders up to the frame, without the gate.
     void advanceTo(int64_t frame);
@@ -39,4 +42,5 @@ private:
     WavRenderer renderer_{mixer_};
     FakeSleeper gate_;
     MixerAudioOutput output_{mixer_, *this};
+    std::atomic<uint64_t> frameReads_{0};
 };
