@@ -15,7 +15,6 @@ ScreenHarness& ScreenHarness::instance()
 }
 
 ScreenHarness::ScreenHarness()
-    : engine_(SonaroAppDelegate::create())
 {
     outputs_.emplace_back();
     sleepers_.emplace_back(false);
@@ -24,6 +23,7 @@ ScreenHarness::ScreenHarness()
     AudioOutput::setShared(&outputs_.back());
     Threads::setSleeper(sleeper_);
     UserDefaults::setStandardUserDefaults(store_.get());
+    engine_ = SonaroAppDelegate::create();
 }
 
 void ScreenHarness::finishSequences()

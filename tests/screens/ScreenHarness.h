@@ -43,12 +43,13 @@ public:
 private:
     ScreenHarness();
 
-    std::shared_ptr<SonaroAppDelegate> engine_;
     LogCapture log_;
     std::list<RecordingAudioOutput> outputs_; // earlier ones outlive the players made on them
     std::unique_ptr<MemoryUserDefaults> store_;
     std::list<FakeSleeper> sleepers_;
     FakeSleeper* sleeper_ = nullptr;
+    // Last, so that it goes first: its last player still records on the clock and output above.
+    std::shared_ptr<SonaroAppDelegate> engine_;
 };
 
 inline ScreenHarness& harness()
