@@ -1,5 +1,6 @@
 #include "SelcallStandards.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -64,4 +65,15 @@ std::string SelcallStandards::idList()
         list += standard.id;
     }
     return list;
+}
+
+SelcallListening SelcallStandards::listening(const SelcallStandard& standard)
+{
+    SelcallListening listening;
+    listening.id = std::string(standard.id);
+    std::copy(standard.digitFrequencies.begin(), standard.digitFrequencies.end(), listening.digits.begin());
+    listening.repeat = standard.repeatFrequency;
+    listening.toneSeconds = standard.toneSeconds;
+    listening.firstToneSeconds = standard.firstToneSeconds;
+    return listening;
 }

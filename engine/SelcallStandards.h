@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SelcallDecoder.h"
 #include "SelcallStandard.h"
 
 #include <array>
@@ -19,4 +20,6 @@ public:
     static const SelcallStandard* find(std::string_view id);
     // "zvei1, zvei2, …", for messages.
     static std::string idList();
+    // The standard as the receiver listens for it.
+    static SelcallListening listening(const SelcallStandard& standard);
 };

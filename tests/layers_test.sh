@@ -9,16 +9,17 @@ cd "$root" || exit 2
 # Each layer and the layers it may include from (besides itself).
 declare -A below=(
     [platform]=""
+    [detect]=""
     [audio]="platform"
-    [engine]="audio platform"
-    [screens]="engine audio platform"
-    [cli]="engine audio platform"
-    [app]="screens engine audio platform"
+    [engine]="detect audio platform"
+    [screens]="engine detect audio platform"
+    [cli]="engine detect audio platform"
+    [app]="screens engine detect audio platform"
 )
 
 layer_of() { # the layer that holds a header of this name
     local found
-    found=$(find platform audio engine screens cli app -name "$1" -print -quit 2>/dev/null)
+    found=$(find platform detect audio engine screens cli app -name "$1" -print -quit 2>/dev/null)
     [ -n "$found" ] && echo "${found%%/*}"
 }
 
@@ -42,7 +43,7 @@ if grep -rn 'sharedApplication\|->delegate()' platform audio engine screens cli 
     echo "FAIL: the engine is looked up globally"
     failed=1
 fi
-checked=$(grep -rho '^#include "[^"]*"' platform audio engine screens cli app --include='*.h' --include='*.cpp' | wc -l)
+checked=$(grep -rho '^#include "[^"]*"' platform detect audio engine screens cli app --include='*.h' --include='*.cpp' | wc -l)
 [ "$checked" -gt 100 ] || { echo "FAIL: only $checked includes found; the tree was not read"; failed=1; }
 [ $failed -eq 0 ] && echo "layers: $checked includes follow the layers"
 exit $failed

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <complex>
+#include <vector>
+
+// The complex spectrum of one window of samples at a few fixed frequencies: a direct DFT at
+// each, its phase measured from the window's first sample. The amplitude of a steady sine at the
+// frequency is |value| (a full window of it reads its peak amplitude).
+class ToneBank {
+public:
+    ToneBank(const std::vector<double>& frequencies, int rate, int window);
+
+    int window() const { return window_; }
+    const std::vector<double>& frequencies() const { return frequencies_; }
+    // The window ends at `end` in a ring of `size` samples.
+    void measure(const float* ring, int size, int end, std::vector<std::complex<double>>& out) const;
+
+private:
+    std::vector<double> frequencies_;
+    int window_;
+    std::vector<std::vector<std::complex<double>>> basis_; // per frequency, per sample of the window
+};
