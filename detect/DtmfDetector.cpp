@@ -10,7 +10,6 @@ constexpr double kRows[] = {697, 770, 852, 941};
 constexpr double kColumns[] = {1209, 1336, 1477, 1633};
 constexpr char kKeys[] = "123A456B789C*0#D";
 
-constexpr double kWindowSeconds = 0.0128;
 // A window is the key's while at least this share of its energy is in the key's two tones. A
 // window only partly over the key reads about that part, so the key's windows also tell where it
 // starts and ends: kShare of a window past its first sample, and before its last.
@@ -38,24 +37,15 @@ double decibels(double ratio)
 
 DtmfDetector::DtmfDetector(int rate)
     : rate_(rate)
-    , bank_(keyFrequencies(), rate, std::max(8, static_cast<int>(std::lround(rate * kWindowSeconds))))
-    , hop_(std::max(1, bank_.window() / 4))
-    , ring_(static_cast<size_t>(bank_.window()), 0.0f)
+    , window_(rate)
+    , bank_(keyFrequencies(), rate, window_.size())
+    , hop_(window_.hop())
 {
 }
 
 void DtmfDetector::feed(const float* samples, size_t count, std::vector<DetectedEvent>& events)
 {
-    for (size_t i = 0; i < count; ++i) {
-        ring_[static_cast<size_t>(at_)] = samples[i];
-        if (++at_ == static_cast<int>(ring_.size()))
-            at_ = 0;
-        ++samples_;
-        if (++sinceHop_ == hop_) {
-            sinceHop_ = 0;
-            analyse(events);
-        }
-    }
+    window_.feed(samples, count, [this, &events] { analyse(events); });
 }
 
 void DtmfDetector::finish(std::vector<DetectedEvent>& events)
@@ -105,11 +95,8 @@ double DtmfDetector::offsetOf(int bin) const
 
 void DtmfDetector::analyse(std::vector<DetectedEvent>& events)
 {
-    bank_.measure(ring_.data(), static_cast<int>(ring_.size()), at_, bins_);
-    double energy = 0;
-    for (const float sample : ring_)
-        energy += static_cast<double>(sample) * sample;
-    const int key = keyOf(bins_, energy);
+    bank_.measure(window_.ring(), window_.size(), window_.end(), bins_);
+    const int key = keyOf(bins_, window_.energy());
     follow(key, events);
     if (key >= 0 && key == previousKey_ && run_.key == key) {
         run_.drift[0] += offsetOf(key / 4);
@@ -122,7 +109,7 @@ void DtmfDetector::analyse(std::vector<DetectedEvent>& events)
 
 void DtmfDetector::follow(int key, std::vector<DetectedEvent>& events)
 {
-    const int64_t window = samples_ - bank_.window(); // this window's first sample
+    const int64_t window = window_.first();
     if (run_.key >= 0 && key == run_.key) {
         run_.last = window;
         run_.offSince = -1;

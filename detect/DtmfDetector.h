@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DetectedEvent.h"
+#include "SlidingWindow.h"
 #include "ToneBank.h"
 
 #include <complex>
@@ -43,12 +44,9 @@ private:
     double offsetOf(int bin) const;
 
     const int rate_;
+    SlidingWindow window_;
     ToneBank bank_;
     const int hop_;
-    std::vector<float> ring_;
-    int at_ = 0;         // where the next sample goes in the ring
-    int sinceHop_ = 0;
-    int64_t samples_ = 0; // consumed so far
     std::vector<std::complex<double>> bins_;
     std::vector<std::complex<double>> previous_;
     int previousKey_ = -1;

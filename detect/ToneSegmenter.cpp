@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr double kWindowSeconds = 0.0128;
 // A window holds a tone while a sine carries at least this share of its energy. A window that
 // holds a tone in part reads about the square of that part beside another tone, and the part
 // itself beside silence: so a tone's windows reach kShare of a window into silence and
@@ -27,25 +26,15 @@ constexpr double kTakeOver = 3.0;
 
 ToneSegmenter::ToneSegmenter(int rate, const std::vector<double>& frequencies)
     : rate_(rate)
-    , bank_(frequencies, rate, std::max(8, static_cast<int>(std::lround(rate * kWindowSeconds))))
-    , hop_(std::max(1, bank_.window() / 4))
-    , ring_(static_cast<size_t>(bank_.window()), 0.0f)
-    , basis_(static_cast<size_t>(bank_.window()))
+    , window_(rate)
+    , bank_(frequencies, rate, window_.size())
+    , hop_(window_.hop())
 {
 }
 
 void ToneSegmenter::feed(const float* samples, size_t count, std::vector<Tone>& tones)
 {
-    for (size_t i = 0; i < count; ++i) {
-        ring_[static_cast<size_t>(at_)] = samples[i];
-        if (++at_ == static_cast<int>(ring_.size()))
-            at_ = 0;
-        ++samples_;
-        if (++sinceHop_ == hop_) {
-            sinceHop_ = 0;
-            analyse(tones);
-        }
-    }
+    window_.feed(samples, count, [this, &tones] { analyse(tones); });
 }
 
 void ToneSegmenter::finish(std::vector<Tone>& tones)
@@ -75,13 +64,12 @@ double ToneSegmenter::toneOf(double energy)
     const double expected = 2.0 * std::numbers::pi * nominal * hop_ / rate_;
     const double hz = nominal + std::remainder(turned - expected, 2.0 * std::numbers::pi) * rate_ / (2.0 * std::numbers::pi * hop_);
     // How much of the window a sine at that frequency holds.
-    const int window = bank_.window();
-    const int start = ((at_ - window) % window + window) % window;
+    const int window = window_.size();
     const double step = 2.0 * std::numbers::pi * hz / rate_;
     std::complex<double> sum;
-    int at = start;
+    int at = window_.end();
     for (int n = 0; n < window; ++n) {
-        sum += static_cast<double>(ring_[static_cast<size_t>(at)]) * std::polar(1.0, -step * n);
+        sum += static_cast<double>(window_.ring()[at]) * std::polar(1.0, -step * n);
         if (++at == window)
             at = 0;
     }
@@ -111,13 +99,11 @@ void ToneSegmenter::tell(const Run& run, double end, std::vector<Tone>& tones) c
 // kMinWindows windows is a window over such a change, and is forgotten.
 void ToneSegmenter::analyse(std::vector<Tone>& tones)
 {
-    bank_.measure(ring_.data(), static_cast<int>(ring_.size()), at_, bins_);
-    double energy = 0;
-    for (const float sample : ring_)
-        energy += static_cast<double>(sample) * sample;
+    bank_.measure(window_.ring(), window_.size(), window_.end(), bins_);
+    const double energy = window_.energy();
     const double hz = toneOf(energy);
     previous_ = bins_;
-    const int64_t window = samples_ - bank_.window();
+    const int64_t window = window_.first();
     const double w = bank_.window();
     if (run_.on && hz > 0 && std::abs(hz - run_.sum / run_.windows) <= kSameTone * hz) {
         run_.last = window;

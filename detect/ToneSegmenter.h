@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SlidingWindow.h"
 #include "ToneBank.h"
 
 #include <complex>
@@ -54,15 +55,11 @@ private:
     void tell(const Run& run, double end, std::vector<Tone>& tones) const;
 
     const int rate_;
+    SlidingWindow window_;
     ToneBank bank_;
     const int hop_;
-    std::vector<float> ring_;
-    int at_ = 0;
-    int sinceHop_ = 0;
-    int64_t samples_ = 0;
     std::vector<std::complex<double>> bins_;
     std::vector<std::complex<double>> previous_;
-    std::vector<std::complex<double>> basis_; // one window at the measured frequency
     Run run_;     // sounding now
     Run ended_;   // ended, until it is known whether another tone took over from it
     double lowest_ = 0; // the quietest window since it ended

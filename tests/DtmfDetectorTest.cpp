@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "DtmfDetector.h"
 
 #include <gtest/gtest.h>
@@ -119,12 +120,7 @@ TEST_P(DtmfDetectorCases, HearsWhatAReceiverMust)
 }
 
 INSTANTIATE_TEST_SUITE_P(Q24, DtmfDetectorCases, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Case>& info) { return caseName(info.param.name); });
 
 // A single tone, two tones of one group, and noise alone are no key.
 TEST(DtmfDetector, TonesThatAreNoKeyGiveNothing)

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Receiver.h"
 #include "SelcallStandards.h"
 
@@ -147,12 +148,7 @@ TEST_P(SelcallCases, EveryStandardsCodesAreHeard)
 }
 
 INSTANTIATE_TEST_SUITE_P(OnTheAir, SelcallCases, ::testing::ValuesIn(kCodeCases),
-                         [](const ::testing::TestParamInfo<CodeCase>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<CodeCase>& info) { return caseName(info.param.name); });
 
 TEST(Receiver, ACodeSentTwiceIsTwoCallsAndPartsOfCodesAreNone)
 {

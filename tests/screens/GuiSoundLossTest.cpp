@@ -34,12 +34,22 @@ private slots:
     void pulledSinkIsShownAndTheNextCallSoundsOnTheDefault();
 
 private:
+    // Starts the window as the program does; its keypad, or nullptr when it never showed.
+    DTMFViewController* start(SonaroWindow& window);
     static QAbstractButton* key(DTMFViewController& keypad, const QString& text);
     static void press(QAbstractButton* key, int ms);
 
     SonaroAppDelegate& engine;
     UserDefaults& store;
 };
+
+DTMFViewController* GuiSoundLossTest::start(SonaroWindow& window)
+{
+    WindowLife::begin(engine, window);
+    if (!QTest::qWaitForWindowExposed(&window))
+        return nullptr;
+    return qobject_cast<DTMFViewController*>(window.tabBarController()->widget(0));
+}
 
 QAbstractButton* GuiSoundLossTest::key(DTMFViewController& keypad, const QString& text)
 {
@@ -67,9 +77,7 @@ void GuiSoundLossTest::choosingAnotherDeviceMidToneMovesTheTone()
         QSKIP("needs a sound server with the sinks Radio1 and Radio2");
     store.setStringForKey("Radio2", RadioSettings::kOutputDeviceKey);
     SonaroWindow window(engine);
-    WindowLife::begin(engine, window);
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* keypad = qobject_cast<DTMFViewController*>(window.tabBarController()->widget(0));
+    DTMFViewController* keypad = start(window);
     QVERIFY(keypad);
     QAbstractButton* seven = key(*keypad, QStringLiteral("7"));
     QVERIFY(seven);
@@ -93,9 +101,7 @@ void GuiSoundLossTest::pulledSinkIsShownAndTheNextCallSoundsOnTheDefault()
     if (module.isEmpty())
         QSKIP("needs a sound server whose sink module SONARO_TEST_SINK_MODULE names");
     SonaroWindow window(engine);
-    WindowLife::begin(engine, window);
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* keypad = qobject_cast<DTMFViewController*>(window.tabBarController()->widget(0));
+    DTMFViewController* keypad = start(window);
     QVERIFY(keypad);
     QAbstractButton* five = key(*keypad, QStringLiteral("5"));
     QVERIFY(five);
