@@ -14,7 +14,7 @@
 // separates two equal keys. A key is reported once it has ended, with its start and length.
 //
 // A window of 12.8 ms is measured every quarter of it. A window is a key's when its two tones,
-// one of each group, carry most of the window's energy: speech, noise and single tones do not.
+// one of each group, carry most of the window's energy: noise and single tones do not.
 // How long a key lasted is told by the windows that are its; its frequencies by how fast the
 // phase of each tone turns from one window to the next.
 class DtmfDetector {

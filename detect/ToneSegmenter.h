@@ -10,7 +10,8 @@
 // Cuts a stream of mono samples into single tones: stretches where one sine near one of the
 // given frequencies carries most of the energy. Each tone is told once it has ended, with its
 // measured frequency, where it starts and ends (seconds from the start of the input), and whether
-// silence or another tone stood on each side. Two tones, speech and noise make no tone.
+// silence or another tone stood before it. A window holds a tone only while one sine carries most
+// of its energy, so two tones at once, and noise, make none.
 //
 // A window of 12.8 ms is measured every quarter of it: the strongest of the given frequencies,
 // then the tone's own frequency from how fast its phase turns, then how much of the window's
