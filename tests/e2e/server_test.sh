@@ -107,6 +107,18 @@ known_fault_check() { # name expected actual
     check "$1" "$2" "$3"
 }
 
+# A wrong run while the host took this machine's CPUs away for longer than stolen_limit_ms is not
+# this machine being busy but it not running at all (the sound server stops with it): it is
+# shown, not judged. Every run the host left alone is judged.
+stolen_limit_ms=200
+judge() { # what steal-ms: a wrong run, into wrong unless the host took the machine away
+    if [ "$2" -ge "$stolen_limit_ms" ]; then
+        echo "NOT JUDGED (the host took the CPUs for $2 ms): $label: $1 ($(dropouts "$work/busy.wav" "$2"))"
+        return
+    fi
+    wrong+=("$1 ($(dropouts "$work/busy.wav" "$2"))")
+}
+
 play_loaded() { # label
     local label=$1 i got wrong=() pid stolen
     for _ in 1 2; do
@@ -117,7 +129,7 @@ play_loaded() { # label
         stolen=$(steal_ms)
         heard "$work/busy.wav" dtmf '1234567890*#'
         got=$(decode DTMF "$work/busy.wav" | tr -d '\n')
-        [ "$got" = '1234567890*#' ] || wrong+=("run $i: $got ($(dropouts "$work/busy.wav" $(($(steal_ms) - stolen))))")
+        [ "$got" = '1234567890*#' ] || judge "run $i: $got" "$(($(steal_ms) - stolen))"
     done
     known_fault_check "$label, both cores busy: $loaded_dtmf dial strings, none wrong" "" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
     wrong=()
@@ -125,7 +137,7 @@ play_loaded() { # label
         stolen=$(steal_ms)
         heard "$work/busy.wav" zvei 19382 --twice
         got=$(decode ZVEI1 "$work/busy.wav" | tr '\n' ' ')
-        [ "$got" = '19382 19382 ' ] || wrong+=("run $i: $got($(dropouts "$work/busy.wav" $(($(steal_ms) - stolen))))")
+        [ "$got" = '19382 19382 ' ] || judge "run $i: $got" "$(($(steal_ms) - stolen))"
     done
     known_fault_check "$label, both cores busy: $loaded_zvei five-tone calls twice, none wrong" "" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
     for pid in "${hogs[@]}"; do kill "$pid"; wait "$pid" 2>/dev/null; done
