@@ -120,7 +120,7 @@ void ToneSegmenter::analyse(std::vector<Tone>& tones)
     run_ = Run{};
     lowest_ = std::min(lowest_, energy);
     if (hz > 0)
-        run_ = Run{true, hz, hz, energy, 1, static_cast<double>(window) + (1 - kShare) * w - hop_ / 2.0, window, window, true};
+        run_ = Run{true, hz, energy, 1, static_cast<double>(window) + (1 - kShare) * w - hop_ / 2.0, window, window, true};
     const bool quiet = lowest_ < kHeldUp * ended_.energy / std::max(1, ended_.windows);
     if (ended_.on && (quiet || static_cast<double>(window - ended_.last) > kTakeOver * w)) {
         tell(ended_, silentEnd(ended_), tones);

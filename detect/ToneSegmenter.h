@@ -37,7 +37,6 @@ public:
 private:
     struct Run {
         bool on = false;
-        double hz = 0;      // the first window's frequency
         double sum = 0;     // of the windows' frequencies
         double energy = 0;  // of the windows, summed
         int windows = 0;
