@@ -3,6 +3,7 @@
 #include "ArgumentText.h"
 #include "DtmfTable.h"
 #include "Log.h"
+#include "OptionTable.h"
 #include "SelcallStandards.h"
 
 #include <QString>
@@ -11,143 +12,10 @@
 
 using ArgumentText::fromUtf8;
 using ArgumentText::parseInteger;
-using ArgumentText::parseReal;
-using ArgumentText::trimmed;
 
 namespace {
 
-constexpr double kMaxSeconds = 3600;
 constexpr size_t kCodeDigits = 5;
-
-// The state of one parse, which the option table's entries fill in.
-struct Parse {
-    CliOptions options;
-    std::string error;
-    bool help = false;
-    bool version = false;
-    bool listDevices = false;
-    bool sawSeconds = false;
-
-    // Seconds within the bounds.
-    std::optional<double> seconds(const char* name, const std::string& text, double low, double high)
-    {
-        const std::optional<double> value = parseReal(text, low, high);
-        if (!value)
-            error = std::string(name) + " needs seconds from " + trimmed(low) + " to " + trimmed(high) + ", not '"
-                + Log::escaped(text) + "'";
-        return value;
-    }
-};
-
-// A stored setting for this run, within the bounds the command line allows.
-template <StoredSettings::Index index>
-bool overrideSetting(Parse& p, const std::string& text)
-{
-    const StoredSetting& setting = StoredSettings::at(index);
-    std::optional<double> value;
-    if (!setting.whole) {
-        value = parseReal(text, setting.optionMinimum, setting.optionMaximum);
-    } else if (const std::optional<int> whole = parseInteger(text, static_cast<int>(setting.optionMinimum),
-                                                            static_cast<int>(setting.optionMaximum))) {
-        value = *whole;
-    }
-    if (!value)
-        p.error = std::string(setting.option) + " needs " + setting.optionValue + " from " + trimmed(setting.optionMinimum)
-            + " to " + trimmed(setting.optionMaximum) + ", not '" + Log::escaped(text) + "'";
-    else
-        p.options.settings[index] = static_cast<float>(*value);
-    return value.has_value();
-}
-
-struct Option {
-    const char* name;
-    const char* shortName; // or nullptr
-    const char* value;     // what follows it in the help; nullptr for a switch
-    const char* help;      // may run over lines, each indented as the first
-    bool (*apply)(Parse& parse, const std::string& value);
-};
-
-const Option kOptions[] = {
-    {StoredSettings::at(StoredSettings::kSamplerate).option, nullptr, "N",
-     "synthesis sample rate in Hz (1 to 1000000); tones always play at\n"
-     "44100 Hz, so another rate puts every tone off pitch by 44100 : N\n"
-     "(48000: 8 % low) and DTMF may stop decoding",
-     overrideSetting<StoredSettings::kSamplerate>},
-    {StoredSettings::at(StoredSettings::kGain).option, nullptr, "G", "linear gain (0 to 10; above 0.5 the peaks are limited)",
-     overrideSetting<StoredSettings::kGain>},
-    {StoredSettings::at(StoredSettings::kDtmfTonePause).option, nullptr, "S", "length of each DTMF tone in seconds",
-     overrideSetting<StoredSettings::kDtmfTonePause>},
-    {StoredSettings::at(StoredSettings::kZveiTonePause).option, nullptr, "S", "length of each ZVEI tone in seconds",
-     overrideSetting<StoredSettings::kZveiTonePause>},
-    {StoredSettings::at(StoredSettings::kZveiRepeatPause).option, nullptr, "S",
-     "pause after each pass of a ZVEI code, in seconds", overrideSetting<StoredSettings::kZveiRepeatPause>},
-    {"--twice", nullptr, nullptr, "play the ZVEI code twice",
-     [](Parse& p, const std::string&) { return p.options.twice = true; }},
-    {"--seconds", nullptr, "S", "how long the tone sounds (default 1)",
-     [](Parse& p, const std::string& text) {
-         p.sawSeconds = true;
-         const std::optional<double> value = p.seconds("--seconds", text, 0.001, kMaxSeconds);
-         p.options.seconds = value.value_or(p.options.seconds);
-         return value.has_value();
-     }},
-    {"--standard", nullptr, "ID", "the selective-call standard of a selcall",
-     [](Parse& p, const std::string& text) {
-         const SelcallStandard* standard = SelcallStandards::find(text);
-         if (!standard)
-             p.error = "unknown standard '" + Log::escaped(text) + "'; the standards are " + SelcallStandards::idList();
-         else
-             p.options.standard = std::string(standard->id);
-         return standard != nullptr;
-     }},
-    {"--device", nullptr, "NAME", "play through this sound device (see --list-devices)",
-     [](Parse& p, const std::string& text) {
-         p.options.device = text;
-         if (text.empty())
-             p.error = "--device needs a device name (see --list-devices)";
-         return !text.empty();
-     }},
-    {"--list-devices", nullptr, nullptr, "name the sound devices there are",
-     [](Parse& p, const std::string&) { return p.listDevices = true; }},
-    {"--ptt", nullptr, "FORM",
-     "key the transmitter around the sound, through Hamlib:\n"
-     "rig:MODEL:PORT (CAT), rts:PORT, dtr:PORT, cm108:PORT,\n"
-     "gpio:PIN, rigctld:HOST:PORT, vox[:SECONDS[:LEVEL]]\n"
-     "(a lead-in tone wakes the radio's voice operation), or none",
-     [](Parse& p, const std::string& text) {
-         p.options.ptt = PttConfig::parse(text, p.error);
-         return p.options.ptt.has_value();
-     }},
-    {"--tx-delay", nullptr, "S", "time from keying to the first tone (default 0.2)",
-     [](Parse& p, const std::string& text) {
-         const std::optional<double> value = p.seconds("--tx-delay", text, 0, 10);
-         if (value)
-             p.options.txDelay = static_cast<float>(*value);
-         return value.has_value();
-     }},
-    {"--output", "-o", "FILE.wav",
-     "render to a WAV file instead of the sound device: the same\n"
-     "samples, far faster than real time, the same every time;\n"
-     "- writes it to standard output",
-     [](Parse& p, const std::string& text) {
-         p.options.outputPath = text;
-         if (text.empty())
-             p.error = "--output needs a file name";
-         return !text.empty();
-     }},
-    {"--quiet", "-q", nullptr, "leave out the DEBUG lines",
-     [](Parse& p, const std::string&) { return p.options.quiet = true; }},
-    {"--help", "-h", nullptr, "show this help", [](Parse& p, const std::string&) { return p.help = true; }},
-    {"--version", nullptr, nullptr, "show the version", [](Parse& p, const std::string&) { return p.version = true; }},
-};
-
-const Option* findOption(const std::string& name)
-{
-    for (const Option& option : kOptions) {
-        if (name == option.name || (option.shortName && name == option.shortName))
-            return &option;
-    }
-    return nullptr;
-}
 
 // Each character once, in the order met, written so that a terminal shows it as it is.
 std::string named(const std::u16string& characters)
@@ -167,13 +35,13 @@ std::string named(const std::u16string& characters)
     return list;
 }
 
-bool checkDialString(Parse& p, const std::u16string& keys)
+bool checkDialString(OptionParse& p, const std::u16string& keys)
 {
     p.error = CliOptions::dialStringProblem(keys);
     return p.error.empty();
 }
 
-bool checkCode(Parse& p, const std::string& command, const std::u16string& code)
+bool checkCode(OptionParse& p, const std::string& command, const std::u16string& code)
 {
     p.error = CliOptions::codeProblem(command, code);
     return p.error.empty();
@@ -220,12 +88,17 @@ std::string CliOptions::usage()
                        "       sonaro-cli [options] call NAME\n"
                        "       sonaro-cli codes\n"
                        "       sonaro-cli [options] tone FREQUENCY [--seconds S]\n"
-                       "       sonaro-cli --list-devices\n"
+                       "       sonaro-cli [--standard ID]... [--json] [--mqtt HOST[:PORT]/TOPIC]\n"
+                       "                  listen [FILE.wav | - | --device NAME]\n"
+                       "       sonaro-cli [listen] --list-devices\n"
                        "\n"
                        "Plays a DTMF dial string key by key, a ZVEI-1 five-tone code once or twice,\n"
                        "a five-tone code in another selective-call standard, a saved code, or a single\n"
                        "call tone such as 1750 Hz, through the sound device. codes lists the saved\n"
                        "codes, one a line: name, kind and code, separated by tabs.\n"
+                       "listen hears DTMF keys, the call tones and ZVEI-1 codes, and each standard given,\n"
+                       "in a WAV file, a WAV stream on standard input (-) or a sound input (the default\n"
+                       "one without a file), and prints a line for each as it ends.\n"
                        "DTMF keys are 0-9, * and #; a ',' is a pause of one step. Codes are five digits.\n"
                        "Standards: "
         + SelcallStandards::idList()
@@ -233,7 +106,7 @@ std::string CliOptions::usage()
           "ZVEI step; the others last as their standard says unless --zvei-step is given.\n"
           "The stored settings apply; these options override them for this run only:\n";
     constexpr size_t kHelpColumn = 20;
-    for (const Option& option : kOptions) {
+    for (const Option& option : OptionTable::all()) {
         std::string left = std::string("  ") + (option.shortName ? std::string(option.shortName) + ", " : "") + option.name;
         if (option.value)
             left += std::string(" ") + option.value;
@@ -250,15 +123,15 @@ std::string CliOptions::usage()
             start = end + 1;
         }
     }
-    text += "\nExit status: 0 when all was played, 1 when it could not be, 2 for a usage error,\n"
-            "130 or 143 when Ctrl-C or SIGTERM ended the run.\n";
+    text += "\nExit status: 0 when all was played or heard to the end of the input, 1 when it\n"
+            "could not be, 2 for a usage error, 130 or 143 when Ctrl-C or SIGTERM ended the run.\n";
     return text;
 }
 
 std::vector<std::string> CliOptions::optionNames()
 {
     std::vector<std::string> names;
-    for (const Option& option : kOptions)
+    for (const Option& option : OptionTable::all())
         names.emplace_back(option.name);
     return names;
 }
@@ -266,7 +139,7 @@ std::vector<std::string> CliOptions::optionNames()
 namespace {
 
 // The options, wherever they stand; the other words are kept in order for the command.
-bool readOptions(Parse& p, const std::vector<std::string>& arguments, std::vector<std::string>& words)
+bool readOptions(OptionParse& p, const std::vector<std::string>& arguments, std::vector<std::string>& words)
 {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -277,7 +150,7 @@ bool readOptions(Parse& p, const std::vector<std::string>& arguments, std::vecto
         }
         const size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
         const std::string name = argument.substr(0, equals);
-        const Option* option = findOption(name);
+        const Option* option = OptionTable::find(name);
         if (!option) {
             p.error = "unknown option '" + Log::escaped(name) + "'";
             return false;
@@ -297,8 +170,21 @@ bool readOptions(Parse& p, const std::vector<std::string>& arguments, std::vecto
     return true;
 }
 
+// What listen hears: a file, standard output's "-", or a device, the default one without either.
+bool readListen(OptionParse& p, const std::vector<std::string>& words)
+{
+    p.options.command = CliOptions::Command::Listen;
+    if (words.size() > 2)
+        p.error = "listen hears one input, not '" + Log::escaped(words[1]) + "' and '" + Log::escaped(words[2]) + "'";
+    else if (words.size() == 2 && p.options.device)
+        p.error = "listen hears a file or a device, not both";
+    else if (words.size() == 2)
+        p.options.inputPath = words[1];
+    return p.error.empty();
+}
+
 // The command and what it plays.
-bool readCommand(Parse& p, const std::vector<std::string>& words)
+bool readCommand(OptionParse& p, const std::vector<std::string>& words)
 {
     using Command = CliOptions::Command;
     CliOptions& options = p.options;
@@ -307,11 +193,14 @@ bool readCommand(Parse& p, const std::vector<std::string>& words)
         return false;
     };
     if (words.empty())
-        return fail("say what to play: dtmf KEYS, zvei CODE, selcall CODE, call NAME or tone FREQUENCY");
+        return fail("say what to play: dtmf KEYS, zvei CODE, selcall CODE, call NAME or tone FREQUENCY; or listen");
     const std::string& command = words[0];
+    if (command == "listen")
+        return readListen(p, words);
     if (command != "dtmf" && command != "zvei" && command != "selcall" && command != "call" && command != "tone"
         && command != "codes")
-        return fail("unknown command '" + Log::escaped(command) + "'; the commands are dtmf, zvei, selcall, call, tone and codes");
+        return fail("unknown command '" + Log::escaped(command)
+                    + "'; the commands are dtmf, zvei, selcall, call, tone, codes and listen");
     if (command == "codes") {
         options.command = Command::Codes;
         return words.size() == 1 || fail("codes takes no argument, not '" + Log::escaped(words[1]) + "'");
@@ -327,8 +216,10 @@ bool readCommand(Parse& p, const std::vector<std::string>& words)
     }
     if (command == "zvei" || command == "selcall") {
         options.command = command == "zvei" ? Command::Zvei : Command::Selcall;
-        if (command == "selcall" && options.standard.empty())
+        if (command == "selcall" && options.standards.empty())
             return fail("selcall needs --standard, one of " + SelcallStandards::idList());
+        if (command == "selcall" && p.standardsGiven > 1)
+            return fail("selcall plays in one standard: give --standard once");
         options.keys = fromUtf8(what);
         return checkCode(p, command, options.keys);
     }
@@ -345,18 +236,37 @@ bool readCommand(Parse& p, const std::vector<std::string>& words)
     return true;
 }
 
+// The options of the commands that play, which listen has no use for; the first one given.
+std::string playingOption(const CliOptions& options)
+{
+    for (size_t i = 0; i < options.settings.size(); ++i) {
+        if (options.settings[i])
+            return StoredSettings::at(static_cast<StoredSettings::Index>(i)).option;
+    }
+    if (!options.outputPath.empty())
+        return "--output";
+    if (options.ptt)
+        return "--ptt";
+    return options.txDelay ? "--tx-delay" : "";
+}
+
 // Options that belong to another command.
-bool checkOptionsFit(Parse& p)
+bool checkOptionsFit(OptionParse& p)
 {
     using Command = CliOptions::Command;
     const CliOptions& options = p.options;
     const bool selcall = options.command == Command::Zvei || options.command == Command::Selcall;
+    const bool listen = options.command == Command::Listen;
     if (options.twice && !selcall)
         p.error = "--twice goes with zvei and selcall only";
-    else if (!options.standard.empty() && options.command != Command::Selcall)
-        p.error = "--standard goes with selcall only";
+    else if (!options.standards.empty() && options.command != Command::Selcall && !listen)
+        p.error = "--standard goes with selcall and listen only";
     else if (p.sawSeconds && options.command != Command::Tone)
         p.error = "--seconds goes with tone only";
+    else if ((options.json || options.mqtt) && !listen)
+        p.error = std::string(options.json ? "--json" : "--mqtt") + " goes with listen only";
+    else if (listen && !playingOption(options).empty())
+        p.error = playingOption(options) + " goes with the commands that play, not with listen";
     return p.error.empty();
 }
 
@@ -364,14 +274,18 @@ bool checkOptionsFit(Parse& p)
 
 std::optional<CliOptions> CliOptions::parse(const std::vector<std::string>& arguments, std::string& error)
 {
-    Parse p;
+    OptionParse p;
     std::vector<std::string> words;
     if (!readOptions(p, arguments, words)) {
         error = p.error;
         return std::nullopt;
     }
     if (p.help || p.version || p.listDevices) {
-        p.options.command = p.help ? Command::Help : p.version ? Command::Version : Command::ListDevices;
+        const bool inputs = !words.empty() && words[0] == "listen";
+        p.options.command = p.help ? Command::Help
+            : p.version            ? Command::Version
+            : inputs               ? Command::ListInputs
+                                   : Command::ListDevices;
         return p.options;
     }
     if (!readCommand(p, words) || !checkOptionsFit(p)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MqttPublisher.h"
 #include "PttConfig.h"
 #include "StoredSettings.h"
 
@@ -10,18 +11,22 @@
 
 // What the command line asked for, checked. Overrides apply to this run only.
 struct CliOptions {
-    enum class Command { Dtmf, Zvei, Selcall, Call, Tone, Codes, ListDevices, Help, Version };
+    enum class Command { Dtmf, Zvei, Selcall, Call, Tone, Codes, Listen, ListDevices, ListInputs, Help, Version };
 
     Command command = Command::Help;
     std::u16string keys;  // dtmf keys or zvei code
     bool twice = false;   // zvei, selcall
     bool quiet = false;   // no DEBUG lines
-    std::string standard; // selcall: the id of a known standard
+    // Ids of known standards: the one a selcall plays in, or those listen adds to ZVEI-1.
+    std::vector<std::string> standards;
+    bool json = false;      // listen: an event a line as JSON
+    std::string inputPath;  // listen: a WAV file, "-" for standard input, empty for a device
+    std::optional<MqttPublisher::Address> mqtt; // listen: where each event is published too
     std::string codeName; // call: a saved code's name
     int frequency = 0;    // tone, Hz
     double seconds = 1.0; // tone
     std::string outputPath; // "-" is standard output
-    std::optional<std::string> device; // a sound device's name
+    std::optional<std::string> device; // a sound device's name: an output, or an input for listen
     std::optional<PttConfig> ptt;
     std::optional<float> txDelay;
     // The stored sound settings this run overrides, by StoredSettings::Index.

@@ -106,6 +106,6 @@ bool SavedCodeCommands::take(CliOptions& options)
     options.twice = found->twice;
     options.command = found->kind == SavedCode::Kind::Dtmf ? CliOptions::Command::Dtmf : CliOptions::Command::Selcall;
     if (found->kind == SavedCode::Kind::Selcall)
-        options.standard = std::string(SelcallStandards::find(found->standard.toStdString())->id);
+        options.standards = {std::string(SelcallStandards::find(found->standard.toStdString())->id)};
     return true;
 }

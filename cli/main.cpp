@@ -2,6 +2,8 @@
 
 #include "BundleInfo.h"
 #include "CliOptions.h"
+#include "DeviceNames.h"
+#include "ListenCommand.h"
 #include "Log.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
@@ -96,42 +98,10 @@ void chooseStandard(const CliOptions& options, SonaroAppDelegate& engine)
 {
     if (options.command != CliOptions::Command::Selcall)
         return;
-    SelcallStandard standard = *SelcallStandards::find(options.standard);
+    SelcallStandard standard = *SelcallStandards::find(options.standards.front());
     if (const std::optional<float> step = options.settings[StoredSettings::kZveiTonePause])
         standard.toneSeconds = *step;
     engine.setSelcallStandard(standard);
-}
-
-std::string quotedList(const std::vector<std::string>& names)
-{
-    std::string list;
-    for (const std::string& name : names)
-        list += (list.empty() ? "'" : ", '") + name + "'";
-    return list.empty() ? "none" : list;
-}
-
-int listDevices()
-{
-    std::string error;
-    const std::vector<std::string> names = SdlAudioDevice::outputDevices(error);
-    if (!error.empty()) {
-        Log::line("cannot list the sound devices: %s", error.c_str());
-        return kRuntimeError;
-    }
-    for (const std::string& name : names)
-        std::printf("%s\n", name.c_str());
-    return 0;
-}
-
-bool knownDevice(const std::string& name)
-{
-    std::string error;
-    const std::vector<std::string> names = SdlAudioDevice::outputDevices(error);
-    if (std::find(names.begin(), names.end(), name) != names.end())
-        return true;
-    Log::line("no sound device is named '%s'; the devices are: %s", name.c_str(),
-                 quotedList(names).c_str());
-    return false;
 }
 
 void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& clock)
@@ -163,7 +133,9 @@ void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& cloc
         break;
     case CliOptions::Command::Call:
     case CliOptions::Command::Codes:
+    case CliOptions::Command::Listen:
     case CliOptions::Command::ListDevices:
+    case CliOptions::Command::ListInputs:
     case CliOptions::Command::Help:
     case CliOptions::Command::Version:
         break;
@@ -235,7 +207,9 @@ std::optional<int> answerAtOnce(const CliOptions& options)
         std::printf("sonaro-cli %s\n", BundleInfo::version().c_str());
         return 0;
     case CliOptions::Command::ListDevices:
-        return listDevices();
+        return DeviceNames::listOutputs();
+    case CliOptions::Command::ListInputs:
+        return DeviceNames::listInputs();
     case CliOptions::Command::Codes:
         return SavedCodeCommands::list();
     default:
@@ -336,6 +310,17 @@ int finishRun(SoundPath& path)
     return radioFailed.load() || soundLost.load() ? kRuntimeError : 0;
 }
 
+// Ctrl-C ends listening as the end of the input would, and is told in the exit status.
+int listenToTheEnd(const CliOptions& options)
+{
+    QuitSignals::watch([](int signal) {
+        quitSignal.store(signal);
+        quitting.store(true);
+    });
+    const int status = ListenCommand::run(options, quitting);
+    return quitSignal.load() ? 128 + quitSignal.load() : status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -352,6 +337,8 @@ int main(int argc, char** argv)
     Log::setQuiet(options->quiet);
     if (const std::optional<int> status = answerAtOnce(*options))
         return *status;
+    if (options->command == CliOptions::Command::Listen)
+        return listenToTheEnd(*options);
     if (options->command == CliOptions::Command::Call && !SavedCodeCommands::take(*options))
         return kRuntimeError;
     const bool rendering = !options->outputPath.empty();
@@ -359,7 +346,7 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = rendering ? openOutput(*options, path) : std::nullopt)
         return *status;
     RadioSettings radio = RadioSettings::load(UserDefaults::standardUserDefaults());
-    if (options->device && !rendering && !knownDevice(*options->device))
+    if (options->device && !rendering && !DeviceNames::knownOutput(*options->device))
         return kRuntimeError;
     // A file is not a radio: the stored push-to-talk keys nothing while rendering, unless the
     // radio is keyed by voice, by the sound itself, which a file holds as well.

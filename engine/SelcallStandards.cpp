@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace {
 
@@ -76,4 +77,23 @@ SelcallListening SelcallStandards::listening(const SelcallStandard& standard)
     listening.toneSeconds = standard.toneSeconds;
     listening.firstToneSeconds = standard.firstToneSeconds;
     return listening;
+}
+
+std::vector<SelcallListening> SelcallStandards::listening(const std::vector<std::string>& ids, double zveiStep)
+{
+    // Beyond this share of the nominal length the receiver no longer takes a tone for the standard's.
+    constexpr double kLengthTolerance = 0.15;
+    std::vector<SelcallListening> all;
+    for (const std::string& id : ids) {
+        const SelcallStandard* standard = find(id);
+        if (!standard)
+            continue;
+        all.push_back(listening(*standard));
+        const bool zvei = standard->id == zvei1().id;
+        if (zvei && zveiStep > 0 && std::abs(zveiStep - standard->toneSeconds) > kLengthTolerance * standard->toneSeconds) {
+            all.push_back(all.back());
+            all.back().toneSeconds = zveiStep;
+        }
+    }
+    return all;
 }

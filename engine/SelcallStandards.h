@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The standards receivers decode. Frequencies from the published tables; where those are silent on
 // the repeat tone, it is the one decoders read as "repeat" (the table's "E").
@@ -22,4 +23,7 @@ public:
     static std::string idList();
     // The standard as the receiver listens for it.
     static SelcallListening listening(const SelcallStandard& standard);
+    // The known standards among ids, as the receiver listens for them. ZVEI-1 is heard at its own
+    // length and also at the ZVEI step its calls go out with here, where that differs.
+    static std::vector<SelcallListening> listening(const std::vector<std::string>& ids, double zveiStep);
 };

@@ -61,8 +61,8 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
         std::vector<std::string> arguments;
         const char* error;
     } cases[] = {
-        {{}, "say what to play: dtmf KEYS, zvei CODE, selcall CODE, call NAME or tone FREQUENCY"},
-        {{"ring", "1"}, "unknown command 'ring'; the commands are dtmf, zvei, selcall, call, tone and codes"},
+        {{}, "say what to play: dtmf KEYS, zvei CODE, selcall CODE, call NAME or tone FREQUENCY; or listen"},
+        {{"ring", "1"}, "unknown command 'ring'; the commands are dtmf, zvei, selcall, call, tone, codes and listen"},
         {{"codes", "Office"}, "codes takes no argument, not 'Office'"},
         {{"dtmf"}, "dtmf needs what to play"},
         {{"dtmf", "1", "2"}, "too many arguments after dtmf 1"},
@@ -96,7 +96,16 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
         {{"dtmf", "1", "--twice=yes"}, "--twice takes no value"},
         {{"dtmf", "1", "-x"}, "unknown option '-x'"},
         {{"selcall", "--standard", "ccir1", ""}, "selcall needs a code of five digits"},
-        {{"zvei", "12345", "--standard", "ccir1"}, "--standard goes with selcall only"},
+        {{"zvei", "12345", "--standard", "ccir1"}, "--standard goes with selcall and listen only"},
+        {{"selcall", "--standard", "ccir1", "--standard", "eea", "12345"}, "selcall plays in one standard: give --standard once"},
+        {{"dtmf", "1", "--json"}, "--json goes with listen only"},
+        {{"listen", "a.wav", "b.wav"}, "listen hears one input, not 'a.wav' and 'b.wav'"},
+        {{"listen", "a.wav", "--device", "Radio"}, "listen hears a file or a device, not both"},
+        {{"listen", "--standard", "natel"}, "unknown standard 'natel'; the standards are zvei1, zvei2, zvei3, dzvei, pzvei, ccir1, ccir2, eea, eia"},
+        {{"listen", "-", "--gain", "0.3"}, "--gain goes with the commands that play, not with listen"},
+        {{"listen", "-", "--output", "x.wav"}, "--output goes with the commands that play, not with listen"},
+        {{"listen", "--ptt", "rts:/dev/ttyUSB0"}, "--ptt goes with the commands that play, not with listen"},
+        {{"listen", "--twice"}, "--twice goes with zvei and selcall only"},
         {{"dtmf", "1", "--device="}, "--device needs a device name (see --list-devices)"},
         {{"dtmf", "1", "--tx-delay", "11"}, "--tx-delay needs seconds from 0 to 10, not '11'"},
         {{"dtmf", "1", "--ptt", "serial"},
@@ -118,7 +127,7 @@ TEST(CliOptions, SelcallCallDevicesAndRadio)
                           "rigctld:127.0.0.1:4532", "--tx-delay", "0.5"});
     ASSERT_TRUE(selcall);
     EXPECT_EQ(selcall->command, CliOptions::Command::Selcall);
-    EXPECT_EQ(selcall->standard, "ccir1");
+    EXPECT_EQ(selcall->standards, std::vector<std::string>{"ccir1"});
     EXPECT_EQ(selcall->keys, u"11233");
     EXPECT_TRUE(selcall->twice);
     EXPECT_EQ(selcall->device, "USB Audio");
@@ -132,6 +141,38 @@ TEST(CliOptions, SelcallCallDevicesAndRadio)
     EXPECT_EQ(call->command, CliOptions::Command::Call);
     EXPECT_EQ(call->codeName, "Fire station");
     EXPECT_EQ(parse({"--list-devices"})->command, CliOptions::Command::ListDevices);
+}
+
+// listen hears a file, standard input or a device, for the standards given besides ZVEI-1.
+TEST(CliOptions, ListenInputsAndStandards)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string inputPath;
+        std::optional<std::string> device;
+        std::vector<std::string> standards;
+        bool json;
+    } cases[] = {
+        {{"listen", "calls.wav"}, "calls.wav", std::nullopt, {}, false},
+        {{"listen", "-", "--json"}, "-", std::nullopt, {}, true},
+        {{"listen"}, "", std::nullopt, {}, false},
+        {{"--device", "Monitor of Radio1", "listen"}, "", "Monitor of Radio1", {}, false},
+        // Each standard once, in the order given, whatever its spelling.
+        {{"listen", "--standard", "CCIR-1", "--standard", "eea", "--standard", "ccir1", "x.wav"}, "x.wav", std::nullopt,
+         {"ccir1", "eea"}, false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const std::optional<CliOptions> options = parse(c.arguments, &error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->command, CliOptions::Command::Listen);
+        EXPECT_EQ(options->inputPath, c.inputPath);
+        EXPECT_EQ(options->device, c.device);
+        EXPECT_EQ(options->standards, c.standards);
+        EXPECT_EQ(options->json, c.json);
+    }
+    EXPECT_EQ(parse({"listen", "--list-devices"})->command, CliOptions::Command::ListInputs);
+    EXPECT_EQ(parse({"dtmf", "--list-devices"})->command, CliOptions::Command::ListDevices);
 }
 
 // Every option's help starts in one column, also after a name too long for it.

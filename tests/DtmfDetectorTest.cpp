@@ -1,5 +1,6 @@
 #include "CaseName.h"
 #include "DtmfDetector.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -11,54 +12,8 @@
 
 namespace {
 
-constexpr double kRows[] = {697, 770, 852, 941};
-constexpr double kColumns[] = {1209, 1336, 1477, 1633};
-constexpr char kKeys[] = "123A456B789C*0#D";
-
-// How a test sends its keys: every figure a receiver must take or refuse.
-struct Sending {
-    int rate = 8000;
-    double tone = 0.070;  // seconds
-    double gap = 0.070;
-    double level = -10;   // dBFS of the low tone's peak
-    double twist = 0;     // dB the high tone is stronger
-    double lowOffset = 0; // of the nominal frequency
-    double highOffset = 0;
-    double snr = 0;       // dB against white noise over the whole band; 0 for none
-    double dropout = 0;   // seconds of silence in the middle of each tone
-};
-
-std::vector<float> send(const std::string& keys, const Sending& how, uint32_t seed = 1)
-{
-    std::vector<float> out(static_cast<size_t>(how.rate * how.gap));
-    const double low = std::pow(10.0, how.level / 20.0);
-    const double high = low * std::pow(10.0, how.twist / 20.0);
-    for (const char key : keys) {
-        const size_t at = std::string(kKeys).find(key);
-        const double f1 = kRows[at / 4] * (1 + how.lowOffset);
-        const double f2 = kColumns[at % 4] * (1 + how.highOffset);
-        const int length = static_cast<int>(std::lround(how.rate * how.tone));
-        const int holeFrom = static_cast<int>((length - how.rate * how.dropout) / 2);
-        const int holeTo = holeFrom + static_cast<int>(how.rate * how.dropout);
-        for (int n = 0; n < length; ++n) {
-            const double t = static_cast<double>(n) / how.rate;
-            const bool hole = n >= holeFrom && n < holeTo && how.dropout > 0;
-            out.push_back(hole ? 0.0f
-                               : static_cast<float>(low * std::sin(2 * std::numbers::pi * f1 * t)
-                                                    + high * std::sin(2 * std::numbers::pi * f2 * t)));
-        }
-        out.resize(out.size() + static_cast<size_t>(how.rate * how.gap));
-    }
-    if (how.snr != 0) {
-        // The signal's power while a key sounds, against noise over the whole band.
-        const double power = (low * low + high * high) / 2;
-        std::normal_distribution<double> noise(0.0, std::sqrt(power / std::pow(10.0, how.snr / 10.0)));
-        std::mt19937 random(seed);
-        for (float& sample : out)
-            sample += static_cast<float>(noise(random));
-    }
-    return out;
-}
+using TestSignals::DtmfSending;
+constexpr const char* kKeys = TestSignals::kDtmfKeys;
 
 std::vector<DetectedEvent> hear(const std::vector<float>& samples, int rate, size_t block = 4096)
 {
@@ -81,7 +36,7 @@ std::string keysOf(const std::vector<DetectedEvent>& events)
 struct Case {
     const char* name;
     const char* sent;
-    Sending how;
+    DtmfSending how;
     const char* heard;
 };
 
@@ -116,7 +71,7 @@ class DtmfDetectorCases : public ::testing::TestWithParam<Case> {};
 TEST_P(DtmfDetectorCases, HearsWhatAReceiverMust)
 {
     const Case& c = GetParam();
-    EXPECT_EQ(keysOf(hear(send(c.sent, c.how), c.how.rate)), c.heard);
+    EXPECT_EQ(keysOf(hear(TestSignals::dtmf(c.sent, c.how), c.how.rate)), c.heard);
 }
 
 INSTANTIATE_TEST_SUITE_P(Q24, DtmfDetectorCases, ::testing::ValuesIn(kCases),
@@ -150,8 +105,8 @@ TEST(DtmfDetector, TonesThatAreNoKeyGiveNothing)
 // The same input in blocks of any size gives the same events, to the sample.
 TEST(DtmfDetector, BlockSizeChangesNothing)
 {
-    const Sending how{.rate = 44100, .snr = 20};
-    const std::vector<float> samples = send("159#", how);
+    const DtmfSending how{.rate = 44100, .snr = 20};
+    const std::vector<float> samples = TestSignals::dtmf("159#", how);
     const std::vector<DetectedEvent> whole = hear(samples, how.rate, samples.size());
     ASSERT_EQ(keysOf(whole), "159#");
     for (const size_t block : {size_t(1), size_t(7), size_t(441), size_t(1024)}) {
@@ -167,8 +122,8 @@ TEST(DtmfDetector, BlockSizeChangesNothing)
 // Each key is placed where it sounded and lasts as long, within a few milliseconds.
 TEST(DtmfDetector, TellsWhenEachKeyStartsAndHowLongItLasts)
 {
-    const Sending how{.rate = 44100, .tone = 0.070, .gap = 0.050};
-    const std::vector<DetectedEvent> events = hear(send("1234", how), how.rate);
+    const DtmfSending how{.rate = 44100, .tone = 0.070, .gap = 0.050};
+    const std::vector<DetectedEvent> events = hear(TestSignals::dtmf("1234", how), how.rate);
     ASSERT_EQ(keysOf(events), "1234");
     for (size_t i = 0; i < events.size(); ++i) {
         EXPECT_NEAR(events[i].start, how.gap + i * (how.tone + how.gap), 0.004) << i;

@@ -1,6 +1,7 @@
 #include "CaseName.h"
 #include "Receiver.h"
 #include "SelcallStandards.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -12,65 +13,8 @@
 
 namespace {
 
-// How a test sends its five-tone codes and call tones.
-struct Sending {
-    int rate = 44100;
-    double level = -10;       // dBFS of each tone's peak
-    double snr = 0;           // dB against white noise over the whole band; 0 for none
-    double offset = 0;        // of each tone's frequency
-    double jitter = 0;        // each tone's length off by up to this share, either way
-    double lead = 0.2;        // silence before and after
-};
-
-class Signal {
-public:
-    explicit Signal(const Sending& how)
-        : how_(how)
-        , samples_(static_cast<size_t>(how.rate * how.lead))
-    {
-    }
-
-    void tone(double hz, double seconds)
-    {
-        const double amplitude = std::pow(10.0, how_.level / 20.0);
-        const int length = static_cast<int>(std::lround(seconds * how_.rate));
-        for (int n = 0; n < length; ++n)
-            samples_.push_back(static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * (1 + how_.offset) * n / how_.rate)));
-    }
-    void pause(double seconds) { samples_.resize(samples_.size() + static_cast<size_t>(seconds * how_.rate)); }
-
-    // A code as an encoder sends it: a digit that equals the one before is sent as the repeat tone.
-    void code(const SelcallStandard& standard, const std::string& digits, int tones = 5)
-    {
-        std::uniform_real_distribution<double> off(-how_.jitter, how_.jitter);
-        char before = 0;
-        for (int i = 0; i < tones; ++i) {
-            const char digit = digits[static_cast<size_t>(i) % digits.size()];
-            const bool repeat = digit == before;
-            before = repeat ? 0 : digit;
-            tone(repeat ? standard.repeatFrequency : standard.digitFrequencies[static_cast<size_t>(digit - '0')],
-                 standard.toneSeconds * (1 + off(random_)));
-        }
-    }
-
-    std::vector<float> samples()
-    {
-        pause(how_.lead);
-        std::vector<float> out = samples_;
-        if (how_.snr != 0) {
-            const double amplitude = std::pow(10.0, how_.level / 20.0);
-            std::normal_distribution<double> noise(0.0, std::sqrt(amplitude * amplitude / 2 / std::pow(10.0, how_.snr / 10.0)));
-            for (float& sample : out)
-                sample += static_cast<float>(noise(random_));
-        }
-        return out;
-    }
-
-private:
-    Sending how_;
-    std::vector<float> samples_;
-    std::mt19937 random_{3};
-};
+using Sending = TestSignals::ToneSending;
+using Signal = TestSignals::ToneSignal;
 
 Listening listeningFor(std::initializer_list<const char*> ids)
 {

@@ -34,7 +34,7 @@ complete_line() { # the words, the last one being completed
     _sonaro_cli
     [ ${#COMPREPLY[@]} -eq 0 ] || printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "
 }
-check "commands" "dtmf selcall " "$(complete_line -q d; complete_line s)"
+check "commands" "dtmf selcall listen " "$(complete_line -q d; complete_line s; complete_line l)"
 check "no second command" "" "$(complete_line dtmf 123 z)"
 check "options" "--standard " "$(complete_line selcall --sta)"
 check "standards" "ccir1 ccir2 " "$(complete_line selcall --standard cc)"
@@ -46,6 +46,11 @@ cat >"$HOME/.config/Sonaro/codes.json" <<'JSON'
 {"version": 1, "codes": [{"name": "Fire station", "kind": "selcall", "standard": "zvei1", "code": "12345"},
   {"name": "Fire brigade", "kind": "dtmf", "code": "112"}, {"name": "Office", "kind": "dtmf", "code": "1"}]}
 JSON
+check "sound inputs after listen, quoted" 'System\ audio\ capture\ device ' \
+    "$(SDL_AUDIODRIVER=disk complete_line listen --device Sys)"
+mkdir "$HOME/recordings"
+touch "$HOME/recordings/calls.wav" "$HOME/recordings/notes.txt"
+check "WAV files after listen" "$HOME/recordings/calls.wav " "$(complete_line listen "$HOME/recordings/")"
 check "saved codes after call, quoted" 'Fire\ brigade Fire\ station ' "$(complete_line -q call Fi)"
 check "no saved codes elsewhere" "" "$(complete_line dtmf Fi)"
 finish_checks

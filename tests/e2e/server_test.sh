@@ -206,6 +206,24 @@ names_in_the_mixer() { # label
         'application.icon_name = "org.sonaro.sonaro";application.name = "Sonaro";media.role = "production";' "$props"
 }
 
+# A receiver on a sink's monitor, as a scanner beside the radio: listen hears what is played.
+listen_live() { # label
+    local label=$1 monitor listener
+    monitor=$("$cli" listen --list-devices 2>/dev/null | grep -m1 'Radio2')
+    check "$label: the inputs include Radio2's monitor" yes "$([ -n "$monitor" ] && echo yes)"
+    "$cli" listen --json --device "$monitor" >"$work/live.out" 2>"$work/live.log" &
+    listener=$!
+    for _ in $(seq 100); do grep -q 'listening to' "$work/live.log" && break; sleep 0.05; done
+    "$cli" -q dtmf 1234567890 --device Radio2 2>>"$work/cli.log"
+    "$cli" -q zvei 19382 --device Radio2 2>>"$work/cli.log"
+    for _ in $(seq 100); do [ "$(grep -c '"kind"' "$work/live.out")" -ge 11 ] && break; sleep 0.05; done
+    kill -INT $listener
+    wait $listener
+    check "$label: listen ends on Ctrl-C with 130" 130 "$?"
+    check "$label: listen on the monitor hears every key and the code" "1234567890 19382" \
+        "$(sed -n 's/.*"key": "\(.\)".*/\1/p' "$work/live.out" | tr -d '\n') $(sed -n 's/.*"code": "\([0-9]*\)".*/\1/p' "$work/live.out")"
+}
+
 run_server() { # server backend
     local server=$1 backend=$2 label="$1 through SDL's $2"
     export SDL_AUDIODRIVER=$backend
@@ -219,6 +237,8 @@ run_server() { # server backend
     names_in_the_mixer "$label"
     pull_the_sink "$label"
     after_the_pull "$label"
+    # PipeWire offers no monitor as a capture device of its own to SDL's backends.
+    [ "$server" = pulseaudio ] && listen_live "$label"
     [ "$loaded_dtmf" -gt 0 ] && play_loaded "$label"
     stop_sound_server
 }
