@@ -27,18 +27,27 @@ void inOrder(std::vector<DetectedEvent>& events, size_t from)
 } // namespace
 
 Receiver::Receiver(int rate, Listening listening)
-    : rate_(rate)
+    : rate_(Decimator::kRate)
     , listening_(std::move(listening))
-    , dtmf_(rate)
+    , decimator_(rate)
+    , dtmf_(rate_)
     , selcalls_(listening_.standards)
 {
     const std::vector<double> frequencies = toneFrequencies(listening_);
     if (!frequencies.empty())
-        tones_ = std::make_unique<ToneSegmenter>(rate, frequencies);
+        tones_ = std::make_unique<ToneSegmenter>(rate_, frequencies);
 }
 
 void Receiver::feed(const float* samples, size_t count, std::vector<DetectedEvent>& events)
 {
+    decimator_.feed(samples, count, decimated_);
+    hearDecimated(events);
+}
+
+void Receiver::hearDecimated(std::vector<DetectedEvent>& events)
+{
+    const float* samples = decimated_.data();
+    const size_t count = decimated_.size();
     for (size_t at = 0; at < count;) {
         const size_t take = std::min(count - at, kPiece - piece_.size());
         piece_.insert(piece_.end(), samples + at, samples + at + take);
@@ -48,10 +57,13 @@ void Receiver::feed(const float* samples, size_t count, std::vector<DetectedEven
             piece_.clear();
         }
     }
+    decimated_.clear();
 }
 
 void Receiver::finish(std::vector<DetectedEvent>& events)
 {
+    decimator_.finish(decimated_);
+    hearDecimated(events);
     const size_t before = events.size();
     hearPiece(piece_.data(), piece_.size(), events);
     piece_.clear();

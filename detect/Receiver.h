@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallToneDecoder.h"
+#include "Decimator.h"
 #include "DetectedEvent.h"
 #include "DtmfDetector.h"
 #include "SelcallDecoder.h"
@@ -16,8 +17,9 @@ struct Listening {
     std::vector<SelcallListening> standards;
 };
 
-// Every detector over one stream of mono samples at one rate (8000 to 48000 Hz). Events come as
-// they end, each with its start and length in seconds from the start of the stream.
+// Every detector over one stream of mono samples at one rate (8000 to 48000 Hz), brought down to
+// 8000 Hz first. Events come as they end, each with its start and length in seconds from the
+// start of the stream.
 class Receiver {
 public:
     Receiver(int rate, Listening listening);
@@ -32,11 +34,14 @@ private:
     // and their order depend on the stream alone.
     static constexpr size_t kPiece = 256;
 
+    void hearDecimated(std::vector<DetectedEvent>& events);
     void hearPiece(const float* samples, size_t count, std::vector<DetectedEvent>& events);
     void pass(std::vector<DetectedEvent>& events);
 
-    const int rate_;
+    const int rate_; // the detectors'
     const Listening listening_;
+    Decimator decimator_;
+    std::vector<float> decimated_;
     DtmfDetector dtmf_;
     std::unique_ptr<ToneSegmenter> tones_;
     SelcallDecoder selcalls_;

@@ -13,10 +13,13 @@ public:
     int window() const { return window_; }
     const std::vector<double>& frequencies() const { return frequencies_; }
     // The window ends at `end` in a ring of `size` samples.
-    void measure(const float* ring, int size, int end, std::vector<std::complex<double>>& out) const;
+    void measure(const float* ring, int size, int end, std::vector<std::complex<double>>& out);
 
 private:
     std::vector<double> frequencies_;
     int window_;
-    std::vector<std::vector<std::complex<double>>> basis_; // per frequency, per sample of the window
+    // Per frequency, the window's cosines then its negated sines, in floats: one pass over the
+    // window in order, which the compiler can keep in vector registers.
+    std::vector<float> basis_;
+    std::vector<float> ordered_; // the window, oldest sample first
 };

@@ -15,8 +15,10 @@ constexpr double kMinAmplitude = 0.003;   // about -50 dBFS
 // Windows within this share of the tone's mean frequency are the same tone. A window partly over
 // the next tone reads a frequency between the two; tones of a code lie 6 % or more apart.
 constexpr double kSameTone = 0.025;
-// A tone of fewer windows is a window over the change from one tone to the next.
-constexpr int kMinWindows = 2;
+// A tone of fewer windows (about 16 ms) is the windows over the change from one tone to the next,
+// which read a frequency between the two; the shortest tone of any standard, EIA's 33 ms, has
+// twice as many.
+constexpr int kMinWindows = 5;
 // The next tone took over at once when no window between the two fell below this share of the
 // first tone's energy, and it began within this many windows of the first's last.
 constexpr double kHeldUp = 0.3;
@@ -67,9 +69,14 @@ double ToneSegmenter::toneOf(double energy)
     const int window = window_.size();
     const double step = 2.0 * std::numbers::pi * hz / rate_;
     std::complex<double> sum;
+    // The sine's phase turned on by one step a sample: a rotation, rather than a sine and a cosine
+    // each sample, which were most of the receiver's work.
+    const std::complex<double> turn = std::polar(1.0, -step);
+    std::complex<double> phase = 1.0;
     int at = window_.end();
     for (int n = 0; n < window; ++n) {
-        sum += static_cast<double>(window_.ring()[at]) * std::polar(1.0, -step * n);
+        sum += static_cast<double>(window_.ring()[at]) * phase;
+        phase *= turn;
         if (++at == window)
             at = 0;
     }
