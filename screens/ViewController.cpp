@@ -52,7 +52,12 @@ QString ViewController::keyCharacter(const QKeyEvent& event)
 
 void ViewController::keyPressEvent(QKeyEvent* event)
 {
-    if (event->isAutoRepeat()) {
+    // X repeats a held key as a release and a press of one moment, which Qt marks as a repeat
+    // unless, on a busy machine, the press had not arrived when it looked. The tone has stopped
+    // with that release; sounding it again would make a receiver hear the key twice.
+    const bool unmarkedRepeat = releasedScanCode_ != 0 && event->nativeScanCode() == releasedScanCode_
+        && event->timestamp() == releasedAt_;
+    if (event->isAutoRepeat() || unmarkedRepeat) {
         event->accept();
         return;
     }
@@ -86,12 +91,17 @@ bool ViewController::releasesKeyboardHold(const QKeyEvent& event) const
 
 void ViewController::keyReleaseEvent(QKeyEvent* event)
 {
+    // The same key's next repeat, while its tone is already let go.
+    if (!heldByKeyboard_ && releasedScanCode_ != 0 && event->nativeScanCode() == releasedScanCode_)
+        releasedAt_ = event->timestamp();
     if (!releasesKeyboardHold(*event)) {
         QWidget::keyReleaseEvent(event);
         return;
     }
     QAbstractButton* button = heldByKeyboard_;
     heldByKeyboard_ = nullptr;
+    releasedScanCode_ = heldScanCode_;
+    releasedAt_ = event->timestamp();
     keyboardRelease(button);
 }
 

@@ -67,6 +67,9 @@ private:
     QAbstractButton* heldByKeyboard_ = nullptr;
     quint32 heldScanCode_ = 0; // the physical key that holds it, where the platform tells
     int heldKeyCode_ = 0;
+    // The last keyboard hold let go: X's repeat of a held key presses it again at the same moment.
+    quint32 releasedScanCode_ = 0;
+    ulong releasedAt_ = 0;
     bool viewLoaded_ = false;
     QTimer soundFollower_;
 };

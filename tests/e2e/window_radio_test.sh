@@ -49,8 +49,8 @@ until_ptt() { # value seconds: ms until push-to-talk reads the value, or "never"
     echo never
 }
 screen() { xwd -root -silent | md5sum; }
-# The X server's own repeat would add key presses of its own.
-xset r off
+# Xvfb repeats a held key whatever xset says, as a desktop's X server does: the window must take
+# the repeats of the held key for the one hold they are, however busy the machine.
 start_window "$sonaro" "$work/sonaro.log"
 sleep 1 # the radio connects in the background
 
@@ -126,6 +126,12 @@ first_tone=$(stretches "$work/focus.raw.wav" | head -n 1 | awk '{ printf "%d", $
 check "the held tone stopped with the focus" yes \
     "$([ "${first_tone:-0}" -gt 0 ] && [ "$first_tone" -le $(($(cat "$work/held_ms") + 1000)) ] && echo yes || echo "no: $first_tone ms")"
 check "the keypad takes the next key: 5, then 1" 51 "$decoded"
+if [ "$decoded" != 51 ]; then # what sounded, and what the window said meanwhile, for whoever looks into it
+    echo "tones and gaps heard (ms):"
+    stretches "$work/focus.raw.wav" | awk '{ printf "  %.1f to %.1f\n", $1, $2 }'
+    echo "the window's log:"
+    sed 's/^/  /' "$work/sonaro.log"
+fi
 check "rigctld stopped: a tab click shows within 1.5 s" yes "$(within "$work/shown_ms" 1500)"
 check "rigctld continued: released" yes "$(within "$work/after_stall_ms" 15000)"
 check "rigctld stopped: the key let go unkeyed sounds nothing" 51 "$(decode_raw "$work/stall.raw")"

@@ -28,6 +28,7 @@ struct Step {
     quint32 scanCode = 0;
     const char* text = "";
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    ulong timestamp = 0; // the window system's time of the event, in ms
 };
 using Steps = std::vector<Step>;
 
@@ -40,6 +41,7 @@ constexpr quint32 kFiveScan = 14;
 void sendKey(QWidget* target, QEvent::Type type, const Step& step)
 {
     QKeyEvent event(type, step.key, step.modifiers, step.scanCode, 0, 0, QString::fromUtf8(step.text));
+    event.setTimestamp(step.timestamp);
     QApplication::sendEvent(target, &event);
 }
 
@@ -239,6 +241,12 @@ void KeypadTest::everyReleaseOrderLetsGo_data()
     QTest::newRow("mouse-held, tab switched") << Steps{{Step::MousePress, 4}, {Step::TabHidden}} << QStringLiteral("5");
     QTest::newRow("no scan codes") << Steps{{Step::Press, Qt::Key_5, 0, "5"}, {Step::Release, Qt::Key_5, 0, "5"}}
                                    << QStringLiteral("5");
+    // X repeats a held key as a release and a press of the same moment; on a busy machine Qt may
+    // not mark them as a repeat. The key was never let go: it is not pressed again.
+    const auto five = [](Step::What what, ulong at) { return Step{what, Qt::Key_5, kFiveScan, "5", Qt::NoModifier, at}; };
+    QTest::newRow("X's repeat, unmarked") << Steps{five(Step::Press, 100), five(Step::Release, 760), five(Step::Press, 760),
+                                                   five(Step::Release, 800), five(Step::Press, 800), five(Step::Release, 900)}
+                                          << QStringLiteral("5");
 }
 
 // Whatever order the hand lets go in, nothing sounds on, no key stays down, and the next key sounds.
