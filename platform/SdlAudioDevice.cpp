@@ -196,17 +196,7 @@ std::string SdlAudioDevice::deviceName() const
 
 std::vector<std::string> SdlAudioDevice::outputDevices(std::string& error)
 {
-    SdlAudioSetup::nameTheStream();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = SDL_GetError();
-        return {};
-    }
-    SdlAudioSetup::quietenAlsa();
-    std::vector<std::string> names = SdlAudioSetup::listOutputs();
-    if (names.empty())
-        error = SdlAudioSetup::explained("no sound device was found");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return names;
+    return SdlAudioSetup::deviceNames(false, error);
 }
 
 bool SdlAudioDevice::isAwake() const

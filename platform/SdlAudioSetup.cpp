@@ -92,14 +92,47 @@ std::string SdlAudioSetup::explained(const std::string& error)
     return error;
 }
 
-std::vector<std::string> SdlAudioSetup::listOutputs()
+// A sink's monitor is what a scanner beside the radio hears: what goes out through the sound
+// card. SDL leaves the monitors out of its inputs unless asked.
+void SdlAudioSetup::offerMonitors()
+{
+    SDL_SetHint(SDL_HINT_AUDIO_INCLUDE_MONITORS, "1");
+}
+
+namespace {
+
+std::vector<std::string> listed(bool capture)
 {
     std::vector<std::string> names;
-    const int count = SDL_GetNumAudioDevices(0);
+    const int count = SDL_GetNumAudioDevices(capture ? 1 : 0);
     for (int i = 0; i < count; ++i) {
-        if (const char* name = SDL_GetAudioDeviceName(i, 0))
+        if (const char* name = SDL_GetAudioDeviceName(i, capture ? 1 : 0))
             names.emplace_back(name);
     }
+    return names;
+}
+
+} // namespace
+
+std::vector<std::string> SdlAudioSetup::listOutputs()
+{
+    return listed(false);
+}
+
+std::vector<std::string> SdlAudioSetup::deviceNames(bool capture, std::string& error)
+{
+    nameTheStream();
+    if (capture)
+        offerMonitors();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return {};
+    }
+    quietenAlsa();
+    std::vector<std::string> names = listed(capture);
+    if (names.empty())
+        error = explained(capture ? "no sound input was found" : "no sound device was found");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return names;
 }
 

@@ -31,6 +31,7 @@ SdlCaptureDevice::~SdlCaptureDevice()
 bool SdlCaptureDevice::open(const std::string& name, std::string& error)
 {
     SdlAudioSetup::nameTheStream();
+    SdlAudioSetup::offerMonitors();
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Listening");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
@@ -78,20 +79,5 @@ bool SdlCaptureDevice::lost()
 
 std::vector<std::string> SdlCaptureDevice::inputDevices(std::string& error)
 {
-    SdlAudioSetup::nameTheStream();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = SDL_GetError();
-        return {};
-    }
-    SdlAudioSetup::quietenAlsa();
-    std::vector<std::string> names;
-    const int count = SDL_GetNumAudioDevices(1);
-    for (int i = 0; i < count; ++i) {
-        if (const char* name = SDL_GetAudioDeviceName(i, 1))
-            names.emplace_back(name);
-    }
-    if (names.empty())
-        error = SdlAudioSetup::explained("no sound input was found");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return names;
+    return SdlAudioSetup::deviceNames(true, error);
 }
