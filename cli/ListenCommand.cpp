@@ -64,6 +64,8 @@ public:
 
     bool print(std::vector<DetectedEvent>& events)
     {
+        if (events.empty())
+            return true; // nothing to flush: most blocks end no event
         for (const DetectedEvent& event : events) {
             const std::string json = EventText::json(event);
             std::fputs(((json_ ? json : EventText::line(event, time(event))) + "\n").c_str(), stdout);
