@@ -12,6 +12,7 @@
 #include "RadioSettings.h"
 #include "SavedCodeCommands.h"
 #include "SdlAudioDevice.h"
+#include "SdlAudioSetup.h"
 #include "SelcallStandards.h"
 #include "SonaroAppDelegate.h"
 #include "StoredSettings.h"
@@ -302,8 +303,9 @@ int finishRun(SoundPath& path)
         Log::line("cannot write the recording: %s", error.c_str());
         return kRuntimeError;
     }
+    // What the server still holds goes out before the stream is closed with it.
     if (path.device)
-        path.sink->waitForFrame(path.sink->frame() + Mixer::kSampleRate * 15 / 100);
+        path.sink->waitForFrame(path.sink->frame() + path.sink->framesUnheard() + Mixer::kSampleRate * 5 / 100);
     const int signal = quitSignal.load();
     if (signal)
         return 128 + signal;
@@ -328,6 +330,8 @@ int main(int argc, char** argv)
     // A reader that went away (2>&1 | head) must not end a run before its file is written.
     std::signal(SIGPIPE, SIG_IGN);
     Log::setPrefix("sonaro-cli: ");
+    // Nobody holds a key down here: a deeper buffer costs nothing heard and outlasts a busy machine.
+    SdlAudioSetup::setBuffering(SdlAudioSetup::Buffering::Steady);
     std::string error;
     std::optional<CliOptions> options = CliOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {

@@ -117,7 +117,7 @@ void Transmitter::end(int64_t frame)
     holds_ = std::max(0, holds_ - 1);
     if (holds_ > 0 || radio_ == Radio::Off || !clock_)
         return;
-    const int64_t at = frame + SoundClock::framesFor(timing_.tail);
+    const int64_t at = frame + SoundClock::framesFor(timing_.tail) + clock_->framesUnheard();
     releaseAt_ = std::max(releaseAt_.value_or(at), at);
     releaseBy_ = Clock::now() + durationOf(*releaseAt_ - clock_->frame()) + seconds(timing_.stalledClockGrace);
     changed_.notify_all();

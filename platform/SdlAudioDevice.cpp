@@ -97,6 +97,7 @@ bool SdlAudioDevice::startLocked()
         return false;
     lastClock_ = mixer_.clock();
     clockMoved_ = Clock::now();
+    unheard_.store(SdlAudioSetup::framesUnheard(), std::memory_order_relaxed);
     if (wasLost_ && onLost_)
         onLost_({});
     wasLost_ = false;

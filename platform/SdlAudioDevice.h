@@ -37,6 +37,10 @@ public:
     // PipeWire's graph runs at the quantum its streams ask for, and a stream fed late misses a
     // whole quantum: at 512 frames 2 calls in 60 lost one beside four CPU hogs, at 1024 none.
     static constexpr int kPipewireFrames = 1024;
+    // With steady buffering (SdlAudioSetup::Buffering), periods twice as long: the host of a
+    // virtual machine took its CPUs away for up to 40 ms and a call fell silent for a period.
+    static constexpr int kSteadyFrames = 1024;
+    static constexpr int kSteadyPipewireFrames = 2048;
     // A device whose frames stand still this long while it is open has stopped taking sound. An
     // idle null sink or a Bluetooth headset may take its sound in bursts of a second or two.
     static constexpr std::chrono::milliseconds kStallLimit{3000};
@@ -55,6 +59,7 @@ public:
     void soundStopped() override;
 
     int64_t frame() override;
+    int64_t framesUnheard() override { return unheard_.load(std::memory_order_relaxed); }
     void waitForFrame(int64_t target, const std::atomic<bool>* cancelled) override;
     void keepRunning() override;
     void letRest() override;
@@ -117,6 +122,7 @@ private:
     Clock::time_point restSince_;
     bool quitting_ = false;
     std::atomic<uint64_t> keptAwake_{0};
+    std::atomic<int64_t> unheard_{0};
     std::atomic<pid_t> feeder_{0}; // the thread SDL calls fill() on, once it raised itself
     std::atomic<int> feederGot_{0}; // its AudioThreadPriority::Got
     std::atomic<int> feederError_{0};

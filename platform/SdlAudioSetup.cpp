@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -51,6 +52,20 @@ bool pipewireRuns()
 // Mixers show the program's icon, and PulseAudio routes by the role, from properties SDL does not
 // set: libpulse and libpipewire read them from these variables. What the user put there stays.
 bool ownsPipewireProps = false;
+bool ownsPulseLatency = false;
+SdlAudioSetup::Buffering buffering = SdlAudioSetup::Buffering::Quick;
+
+// SDL asks PulseAudio for a buffer of a single period, which a busy machine still ran dry now and
+// then; 20 ms gives the server room and keeps a key quick. PipeWire's PulseAudio server still lost
+// a few milliseconds in one call of 60 beside four CPU hogs at 20 ms, none at 30: where PipeWire
+// runs, it most likely is the server. A virtual machine whose host takes its CPUs away for 20 to
+// 50 ms at a time outlasts either; 150 ms outlasts it.
+const char* pulseLatency()
+{
+    if (buffering == SdlAudioSetup::Buffering::Steady)
+        return "150";
+    return pipewireRuns() ? "30" : "20";
+}
 
 void describeToServers()
 {
@@ -60,14 +75,20 @@ void describeToServers()
     ownsPipewireProps = !std::getenv("PIPEWIRE_PROPS");
     if (ownsPipewireProps)
         setenv("PIPEWIRE_PROPS", "{ application.icon-name = \"org.sonaro.sonaro\" }", 1);
-    // SDL asks PulseAudio for a buffer of a single period, which a busy machine still ran dry
-    // now and then; 20 ms gives the server room and keeps a key quick. PipeWire's PulseAudio
-    // server still lost a few milliseconds in one call of 60 beside four CPU hogs at 20 ms, none
-    // at 30: where PipeWire runs, it most likely is the server.
-    setenv("PULSE_LATENCY_MSEC", pipewireRuns() ? "30" : "20", 0);
+    ownsPulseLatency = !std::getenv("PULSE_LATENCY_MSEC");
+    if (ownsPulseLatency)
+        setenv("PULSE_LATENCY_MSEC", pulseLatency(), 1);
 }
 
 } // namespace
+
+void SdlAudioSetup::setBuffering(Buffering chosen)
+{
+    buffering = chosen;
+    // Before any stream exists, so no reader of the variable runs yet.
+    if (ownsPulseLatency)
+        setenv("PULSE_LATENCY_MSEC", pulseLatency(), 1);
+}
 
 // Sound servers show the program by these names in their mixers, and route by the role.
 void SdlAudioSetup::nameTheStream()
@@ -138,14 +159,21 @@ std::vector<std::string> SdlAudioSetup::deviceNames(bool capture, std::string& e
 
 namespace {
 
+bool driverIs(const char* name)
+{
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver && std::strcmp(driver, name) == 0;
+}
+
 int deviceFrames()
 {
     const char* chosen = std::getenv("SONARO_AUDIO_FRAMES");
     const int frames = chosen ? std::atoi(chosen) : 0;
     if (frames >= 64 && frames <= 8192)
         return frames;
-    const char* driver = SDL_GetCurrentAudioDriver();
-    return driver && std::strcmp(driver, "pipewire") == 0 ? SdlAudioDevice::kPipewireFrames : SdlAudioDevice::kDeviceFrames;
+    if (driverIs("pipewire"))
+        return buffering == SdlAudioSetup::Buffering::Steady ? SdlAudioDevice::kSteadyPipewireFrames : SdlAudioDevice::kPipewireFrames;
+    return buffering == SdlAudioSetup::Buffering::Steady ? SdlAudioDevice::kSteadyFrames : SdlAudioDevice::kDeviceFrames;
 }
 
 // A chosen device that goes away must take its stream with it, as PulseAudio does for SDL: moved
@@ -176,3 +204,18 @@ SDL_AudioDeviceID SdlAudioSetup::openDevice(const std::string& name, void* userd
     return SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &wanted, nullptr, 0);
 }
 
+
+// PulseAudio holds what the latency asks for; PipeWire a queued period and the one the graph
+// plays; ALSA two periods, as SDL sets it up.
+int64_t SdlAudioSetup::framesUnheard()
+{
+    const int64_t period = deviceFrames();
+    if (driverIs("pulseaudio")) {
+        const char* latency = std::getenv("PULSE_LATENCY_MSEC");
+        const int64_t ms = latency ? std::clamp(std::atoll(latency), 0LL, 2000LL) : 0;
+        return period + (ms > 0 ? ms * SoundClock::kFramesPerSecond / 1000 : 2 * period);
+    }
+    if (driverIs("pipewire") || driverIs("alsa"))
+        return 2 * period;
+    return 0;
+}

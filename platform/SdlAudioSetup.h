@@ -2,12 +2,19 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 // How the sound device meets SDL and the sound server below it: what the server is told about the
 // stream, ALSA's noise, the reasons SDL gives, and the opening itself.
 namespace SdlAudioSetup {
+
+// How deep the sound server's buffer is. Quick answers a finger on a key within a few tens of
+// milliseconds; steady rides out a machine that stops this program for longer, where nobody
+// waits on the first tone (a call from the command line). Chosen before the first opening.
+enum class Buffering { Quick, Steady };
+void setBuffering(Buffering buffering);
 
 // ALSA's own diagnostics are dropped while SDL probes for a card, if SDL loaded it at all.
 void quietenAlsa();
@@ -25,5 +32,8 @@ std::vector<std::string> deviceNames(bool capture, std::string& error);
 // Opens the named device (empty: the default) for 16-bit mono at the sound clock's rate, pulled
 // through the callback; 0 when SDL refuses.
 SDL_AudioDeviceID openDevice(const std::string& name, void* userdata, SDL_AudioCallback callback);
+// At most how many frames an open device has taken from the callback that a listener has not
+// heard yet: the server's buffer and the period in hand. 0 for the drivers that hold none.
+int64_t framesUnheard();
 
 } // namespace SdlAudioSetup

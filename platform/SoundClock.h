@@ -15,6 +15,9 @@ public:
     virtual int64_t frame() = 0;
     // Blocks until frame() has reached the target. Returns early once *cancelled is set.
     virtual void waitForFrame(int64_t target, const std::atomic<bool>* cancelled = nullptr) = 0;
+    // Frames past frame() that a listener has not heard yet: a sound server's buffer. Whatever
+    // must wait until a sound is out (releasing the radio) waits this much longer.
+    virtual int64_t framesUnheard() { return 0; }
     // A sequence counts on the clock running even while nothing sounds. Calls pair up.
     virtual void keepRunning() {}
     virtual void letRest() {}

@@ -188,11 +188,16 @@ protected:
 } // namespace
 
 // Keyed before the first tone, which waits out the delay after keying; keyed through the last
-// tone and its tail; released once the tail has passed on the sound's clock.
-TEST_F(RigctldTest, KeysBeforeTheFirstToneAndReleasesAfterTheTail)
+// tone and its tail; released once the tail has passed on the sound's clock, and what a sound
+// server still held has been heard: otherwise the end of the call goes out unkeyed.
+class RigctldTailTest : public RigctldTest, public ::testing::WithParamInterface<int64_t> {};
+
+TEST_P(RigctldTailTest, KeysBeforeTheFirstToneAndReleasesAfterTheTail)
 {
     ASSERT_TRUE(rig.isRunning());
     ASSERT_EQ(rig.readPtt(), 0);
+    const int64_t unheard = GetParam();
+    sound.holdUnheard(unheard);
     const TransmitTiming timing = heldClock();
     const std::shared_ptr<Transmitter> transmitter = connect(timing);
 
@@ -204,11 +209,11 @@ TEST_F(RigctldTest, KeysBeforeTheFirstToneAndReleasesAfterTheTail)
     finish(); // every tone rendered, up to the last one's end
     const int64_t lastEnd = sound.frame();
     EXPECT_EQ(rig.readPtt(), 1) << "keyed through the last tone";
-    const int64_t tail = SoundClock::framesFor(timing.tail);
+    const int64_t tail = SoundClock::framesFor(timing.tail) + unheard;
     sound.advanceTo(lastEnd + tail - 1);
     const uint64_t looked = sound.frameReads();
     EXPECT_TRUE(eventually([&] { return sound.frameReads() >= looked + 3; })) << "the transmitter looked at the clock";
-    EXPECT_EQ(rig.readPtt(), 1) << "keyed until the tail has passed";
+    EXPECT_EQ(rig.readPtt(), 1) << "keyed until the tail has passed and the server's buffer is heard";
     sound.advanceTo(lastEnd + tail + 1);
     EXPECT_TRUE(eventually([&] { return rig.readPtt() == 0; })) << "released after the tail";
 
@@ -217,6 +222,9 @@ TEST_F(RigctldTest, KeysBeforeTheFirstToneAndReleasesAfterTheTail)
     EXPECT_EQ(heard.front().start, keyed + SoundClock::framesFor(timing.delay)) << "the first tone waits out the delay";
     EXPECT_EQ(heard.back().end + Mixer::kFadeFrames / 2, lastEnd + Mixer::kFadeFrames / 2);
 }
+
+// Rendered to a file, nothing is held; a sound server may hold 150 ms and a period.
+INSTANTIATE_TEST_SUITE_P(ServerBuffer, RigctldTailTest, ::testing::Values(int64_t{0}, int64_t{7639}));
 
 // A code played twice is one transmission: the radio stays keyed through the pause between the
 // passes and is released after the second pass, not after its trailing pause.

@@ -76,8 +76,8 @@ play_cases() { # label
         # shellcheck disable=SC2086
         heard "$work/heard.wav" $args
         check "$label: $args exits 0" 0 "$?"
-        known_fault_check "$label: $args is heard" "$expected" "$(heard_as "$demodulator" "$work/heard.wav")"
-        known_fault_check "$label: $args keeps its timing" same "$(same_shape "$work/heard.wav" "$work/rendered.wav" "$tolerance")"
+        check "$label: $args is heard" "$expected" "$(heard_as "$demodulator" "$work/heard.wav")"
+        check "$label: $args keeps its timing" same "$(same_shape "$work/heard.wav" "$work/rendered.wav" "$tolerance")"
     done
 }
 
@@ -92,19 +92,6 @@ dropouts() { # wav steal-ms
 
 steal_ms() { # the CPU time the host has taken from this machine since it started, in ms
     awk -v hz="$(getconf CLK_TCK)" '/^cpu / { print int($9 * 1000 / hz) }' /proc/stat
-}
-
-# A receiver must hear every call exactly however busy the machine is. Through PipeWire's
-# PulseAudio server a call still falls silent for a quantum now and then (a key heard twice, a
-# tone 5 ms long), beside CPU hogs and under the sanitizers, without the host taking the CPUs
-# away: that is an open fault, shown here with what was heard but not yet a failure. Every other
-# server and backend is held to it.
-known_fault_check() { # name expected actual
-    if [ "$SDL_AUDIODRIVER" = pulseaudio ] && [ "$sound_server" = pipewire ] && [ "$2" != "$3" ]; then
-        echo "KNOWN FAULT, not counted: $1: $3"
-        return
-    fi
-    check "$1" "$2" "$3"
 }
 
 # A wrong run while the host took this machine's CPUs away for longer than stolen_limit_ms is not
@@ -131,7 +118,7 @@ play_loaded() { # label
         got=$(decode DTMF "$work/busy.wav" | tr -d '\n')
         [ "$got" = '1234567890*#' ] || judge "run $i: $got" "$(($(steal_ms) - stolen))"
     done
-    known_fault_check "$label, both cores busy: $loaded_dtmf dial strings, none wrong" "" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
+    check "$label, both cores busy: $loaded_dtmf dial strings, none wrong" "" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
     wrong=()
     for i in $(seq "$loaded_zvei"); do
         stolen=$(steal_ms)
@@ -139,7 +126,7 @@ play_loaded() { # label
         got=$(decode ZVEI1 "$work/busy.wav" | tr '\n' ' ')
         [ "$got" = '19382 19382 ' ] || judge "run $i: $got" "$(($(steal_ms) - stolen))"
     done
-    known_fault_check "$label, both cores busy: $loaded_zvei five-tone calls twice, none wrong" "" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
+    check "$label, both cores busy: $loaded_zvei five-tone calls twice, none wrong" "" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
     for pid in "${hogs[@]}"; do kill "$pid"; wait "$pid" 2>/dev/null; done
     hogs=()
 }

@@ -24,6 +24,9 @@ public:
     void soundStopped() override {}
     int64_t frame() override;
     void waitForFrame(int64_t target, const std::atomic<bool>* cancelled) override;
+    int64_t framesUnheard() override { return unheard_.load(); }
+    // As a sound server's buffer: frames taken from the mixer that nobody has heard yet.
+    void holdUnheard(int64_t frames) { unheard_.store(frames); }
 
     AudioOutput& output() { return output_; }
     FakeSleeper& gate() { return gate_; }
@@ -43,4 +46,5 @@ private:
     FakeSleeper gate_;
     MixerAudioOutput output_{mixer_, *this};
     std::atomic<uint64_t> frameReads_{0};
+    std::atomic<int64_t> unheard_{0};
 };
