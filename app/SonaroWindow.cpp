@@ -5,6 +5,7 @@
 #include "AudioOutput.h"
 #include "DTMFViewController.h"
 #include "InfoViewController.h"
+#include "ListenViewController.h"
 #include "Log.h"
 #include "Look.h"
 #include "RadioLink.h"
@@ -26,6 +27,25 @@
 #include <algorithm>
 #include <thread>
 #include <future>
+
+namespace {
+
+// The saved code a heard call is: the same digits, and for a selective call the same standard.
+QString savedNameOf(const std::vector<SavedCode>& codes, const HeardCall& call)
+{
+    const bool selcall = call.kind == QLatin1String("selcall");
+    if (!selcall && call.kind != QLatin1String("dtmf"))
+        return {};
+    for (const SavedCode& code : codes) {
+        if (code.code != call.code || (code.kind == SavedCode::Kind::Selcall) != selcall)
+            continue;
+        if (!selcall || code.standard.compare(call.standard, Qt::CaseInsensitive) == 0)
+            return code.name;
+    }
+    return {};
+}
+
+} // namespace
 
 SonaroWindow::SonaroWindow(SonaroAppDelegate& engine, QWidget* parent)
     : QWidget(parent)
@@ -51,20 +71,27 @@ SonaroWindow::SonaroWindow(SonaroAppDelegate& engine, QWidget* parent)
 SonaroWindow::~SonaroWindow() = default;
 
 // Made here rather than in the interface file: each screen is handed the engine as it is made.
+// Five tabs share a phone's width; the version sits at the foot of the settings.
 void SonaroWindow::addScreens()
 {
     QTabWidget* tabs = ui->tabBarController;
     dtmfScreen_ = new DTMFViewController(engine_, tabs);
     zveiScreen_ = new ZVEIViewController(engine_, tabs);
     codesScreen_ = new SavedCodesViewController(engine_, tabs);
+    listenScreen_ = new ListenViewController(engine_, tabs);
     settingsScreen_ = new SettingsViewController(engine_, tabs);
-    infoScreen_ = new InfoViewController(engine_, tabs);
+    infoScreen_ = new InfoViewController(engine_, settingsScreen_);
+    settingsScreen_->layout()->addWidget(infoScreen_);
     tabs->addTab(dtmfScreen_, tr("Keypad"));
     tabs->addTab(zveiScreen_, tr("ZVEI"));
     tabs->addTab(codesScreen_, tr("Codes"));
+    tabs->addTab(listenScreen_, tr("Listen"));
     tabs->addTab(settingsScreen_, tr("Settings"));
-    tabs->addTab(infoScreen_, tr("Info"));
     tabs->setCurrentIndex(0);
+    listenScreen_->setNameOf([codes = codesScreen_](const HeardCall& call) { return savedNameOf(codes->codes(), call); });
+    connect(codesScreen_, &SavedCodesViewController::codesShown, listenScreen_, [this] {
+        listenScreen_->setNameOf([codes = codesScreen_](const HeardCall& call) { return savedNameOf(codes->codes(), call); });
+    });
 }
 
 QTabWidget* SonaroWindow::tabBarController() const

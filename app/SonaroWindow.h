@@ -8,6 +8,7 @@
 
 class DTMFViewController;
 class InfoViewController;
+class ListenViewController;
 class QTabWidget;
 class SavedCodesViewController;
 class SettingsViewController;
@@ -53,6 +54,7 @@ private:
     DTMFViewController* dtmfScreen_ = nullptr;
     ZVEIViewController* zveiScreen_ = nullptr;
     SavedCodesViewController* codesScreen_ = nullptr;
+    ListenViewController* listenScreen_ = nullptr;
     SettingsViewController* settingsScreen_ = nullptr;
     InfoViewController* infoScreen_ = nullptr;
     std::vector<std::future<void>> retiring_; // earlier links, releasing their radios

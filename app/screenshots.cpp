@@ -84,8 +84,8 @@ bool shootScreens(SonaroWindow& window, const QDir& out, const QString& suffix)
 {
     QTabWidget* tabs = window.tabBarController();
     auto* panel = qobject_cast<ZVEIViewController*>(tabs->widget(1));
-    const char* names[] = {"keypad", "zvei", "codes", "settings", "info"};
-    const std::vector<int> shown = suffix.isEmpty() ? std::vector<int>{0, 1, 2, 3, 4} : std::vector<int>{0, 1, 3};
+    const char* names[] = {"keypad", "zvei", "codes", "listen", "settings"};
+    const std::vector<int> shown = suffix.isEmpty() ? std::vector<int>{0, 1, 2, 3, 4} : std::vector<int>{0, 1, 4};
     for (const int index : shown) {
         tabs->setCurrentIndex(index);
         QTest::qWait(50);
@@ -93,14 +93,17 @@ bool shootScreens(SonaroWindow& window, const QDir& out, const QString& suffix)
             for (const int tag : {0, 1, 2})
                 panel->numberPress(panel->digitKeys()[tag]);
         }
-        if (index == 4) // the information screen with its message box open
-            QTest::mouseClick(tabs->widget(4)->findChild<QAbstractButton*>(QStringLiteral("versionButton")), Qt::LeftButton);
         if (!save(shoot(window), out, QString::fromLatin1(names[index]) + suffix))
             return false;
-        if (auto* alert = window.findChild<QMessageBox*>())
-            alert->close();
     }
-    return true;
+    if (!suffix.isEmpty())
+        return true;
+    // The version's message box, over the settings it is opened from.
+    QTest::mouseClick(tabs->widget(4)->findChild<QAbstractButton*>(QStringLiteral("versionButton")), Qt::LeftButton);
+    const bool saved = save(shoot(window), out, QStringLiteral("info"));
+    if (auto* alert = window.findChild<QMessageBox*>())
+        alert->close();
+    return saved;
 }
 
 // A long number, a call in progress and the contact picker, on the keypad.

@@ -29,11 +29,25 @@ SdlAudioDevice::~SdlAudioDevice()
     changed_.notify_all();
     if (watcher_.joinable())
         watcher_.join();
+    std::lock_guard guard(SdlAudioSetup::sdlLock());
     if (device_)
         SDL_CloseAudioDevice(device_);
     if (available_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
+
+namespace {
+
+bool initAudio()
+{
+    std::lock_guard guard(SdlAudioSetup::sdlLock());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    SdlAudioSetup::quietenAlsa();
+    return true;
+}
+
+} // namespace
 
 bool SdlAudioDevice::open(std::string& reason)
 {
@@ -41,13 +55,13 @@ bool SdlAudioDevice::open(std::string& reason)
     if (!tried_) {
         tried_ = true;
         SdlAudioSetup::nameTheStream();
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (!initAudio()) {
             failure_ = SDL_GetError();
         } else {
-            SdlAudioSetup::quietenAlsa();
             available_ = startLocked();
             if (!available_) {
                 failure_ = SdlAudioSetup::explained(SDL_GetError());
+                std::lock_guard sdl(SdlAudioSetup::sdlLock());
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
             }
         }
@@ -124,7 +138,10 @@ void SdlAudioDevice::wakeLocked()
 
 void SdlAudioDevice::restLocked()
 {
-    SDL_CloseAudioDevice(device_); // ends SDL's audio thread
+    {
+        std::lock_guard sdl(SdlAudioSetup::sdlLock());
+        SDL_CloseAudioDevice(device_); // ends SDL's audio thread
+    }
     device_ = 0;
     restFrame_ = mixer_.clock();
     restSince_ = Clock::now();

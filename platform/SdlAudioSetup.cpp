@@ -17,6 +17,12 @@ void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 } // namespace
 
+std::mutex& SdlAudioSetup::sdlLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 // ALSA prints its own diagnostics to standard error while SDL probes for a card. The reason
 // SDL reports is the one line worth showing, so ALSA's are dropped, if SDL loaded it at all.
 void SdlAudioSetup::quietenAlsa()
@@ -145,6 +151,7 @@ std::vector<std::string> SdlAudioSetup::deviceNames(bool capture, std::string& e
     nameTheStream();
     if (capture)
         offerMonitors();
+    std::lock_guard guard(sdlLock());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return {};
@@ -192,7 +199,9 @@ void keepTheStreamOn(bool chosen)
 
 SDL_AudioDeviceID SdlAudioSetup::openDevice(const std::string& name, void* userdata, SDL_AudioCallback callback)
 {
+    std::lock_guard guard(sdlLock());
     keepTheStreamOn(!name.empty());
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Signalling tones");
     SDL_AudioSpec wanted{};
     wanted.freq = SoundClock::kFramesPerSecond;
     wanted.format = AUDIO_S16SYS;
@@ -202,6 +211,21 @@ SDL_AudioDeviceID SdlAudioSetup::openDevice(const std::string& name, void* userd
     wanted.userdata = userdata;
     // No allowed changes: SDL converts for the hardware, the mixer stays simple.
     return SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &wanted, nullptr, 0);
+}
+
+SDL_AudioDeviceID SdlAudioSetup::openCapture(const std::string& name, int rate, void* userdata, SDL_AudioCallback callback)
+{
+    std::lock_guard guard(sdlLock());
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Listening");
+    SDL_AudioSpec wanted{};
+    wanted.freq = rate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 1;
+    wanted.samples = 1024;
+    wanted.callback = callback;
+    wanted.userdata = userdata;
+    // No allowed changes: SDL converts whatever the card gives to what the detectors expect.
+    return SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 1, &wanted, nullptr, 0);
 }
 
 

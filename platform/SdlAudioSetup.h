@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ namespace SdlAudioSetup {
 // waits on the first tone (a call from the command line). Chosen before the first opening.
 enum class Buffering { Quick, Steady };
 void setBuffering(Buffering buffering);
+
+// SDL's audio is started, opened, closed and stopped by several threads of ours (the sound device,
+// the listener, a list of devices): one at a time, since SDL counts its users unguarded and takes
+// a stream's name from a hint shared by all. Never held while anything waits for sound.
+std::mutex& sdlLock();
 
 // ALSA's own diagnostics are dropped while SDL probes for a card, if SDL loaded it at all.
 void quietenAlsa();
@@ -32,6 +38,8 @@ std::vector<std::string> deviceNames(bool capture, std::string& error);
 // Opens the named device (empty: the default) for 16-bit mono at the sound clock's rate, pulled
 // through the callback; 0 when SDL refuses.
 SDL_AudioDeviceID openDevice(const std::string& name, void* userdata, SDL_AudioCallback callback);
+// The same for a capture device, in 32-bit float mono at the rate given.
+SDL_AudioDeviceID openCapture(const std::string& name, int rate, void* userdata, SDL_AudioCallback callback);
 // At most how many frames an open device has taken from the callback that a listener has not
 // heard yet: the server's buffer and the period in hand. 0 for the drivers that hold none.
 int64_t framesUnheard();

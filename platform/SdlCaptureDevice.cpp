@@ -22,6 +22,7 @@ SdlCaptureDevice::SdlCaptureDevice()
 
 SdlCaptureDevice::~SdlCaptureDevice()
 {
+    std::lock_guard guard(SdlAudioSetup::sdlLock());
     if (device_)
         SDL_CloseAudioDevice(device_);
     if (initialised_)
@@ -32,22 +33,16 @@ bool SdlCaptureDevice::open(const std::string& name, std::string& error)
 {
     SdlAudioSetup::nameTheStream();
     SdlAudioSetup::offerMonitors();
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Listening");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = SDL_GetError();
-        return false;
+    {
+        std::lock_guard guard(SdlAudioSetup::sdlLock());
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        initialised_ = true;
+        SdlAudioSetup::quietenAlsa();
     }
-    initialised_ = true;
-    SdlAudioSetup::quietenAlsa();
-    SDL_AudioSpec wanted{};
-    wanted.freq = kRate;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = 1;
-    wanted.samples = 1024;
-    wanted.callback = &SdlCaptureDevice::heard;
-    wanted.userdata = this;
-    // No allowed changes: SDL converts whatever the card gives to what the detectors expect.
-    device_ = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 1, &wanted, nullptr, 0);
+    device_ = SdlAudioSetup::openCapture(name, kRate, this, &SdlCaptureDevice::heard);
     if (!device_) {
         error = SdlAudioSetup::explained(SDL_GetError());
         return false;

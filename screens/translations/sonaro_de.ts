@@ -148,6 +148,144 @@
     </message>
 </context>
 <context>
+    <name>ListenViewController</name>
+    <message>
+        <source>Listen</source>
+        <translation>Hören</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Eingang</translation>
+    </message>
+    <message>
+        <source>MQTT</source>
+        <translation>MQTT</translation>
+    </message>
+    <message>
+        <source>host:1883/topic (none)</source>
+        <translation>host:1883/thema (keiner)</translation>
+    </message>
+    <message>
+        <source>MQTT broker and topic</source>
+        <translation>MQTT-Broker und Thema</translation>
+    </message>
+    <message>
+        <source>DTMF and call tones, and these selective calls:</source>
+        <translation>DTMF und Ruftöne, und diese Selektivrufe:</translation>
+    </message>
+    <message>
+        <source>Selective calls listened for</source>
+        <translation>Gehörte Selektivrufe</translation>
+    </message>
+    <message>
+        <source>Export CSV…</source>
+        <translation>Als CSV exportieren…</translation>
+    </message>
+    <message>
+        <source>Input level</source>
+        <translation>Eingangspegel</translation>
+    </message>
+    <message>
+        <source>Calls heard, newest first</source>
+        <translation>Gehörte Rufe, neueste zuerst</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Call tone</source>
+        <translation>Rufton</translation>
+    </message>
+    <message>
+        <source>%1 Hz, %2 s</source>
+        <translation>%1 Hz, %2 s</translation>
+    </message>
+    <message>
+        <source>Columns of the call log</source>
+        <translation>Spalten des Rufprotokolls</translation>
+    </message>
+    <message>
+        <source>Inputs</source>
+        <translation>Eingänge</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s) of the call log could not be read and were left out.</source>
+        <translation>
+            <numerusform>%n Zeile des Rufprotokolls war nicht lesbar und wurde ausgelassen.</numerusform>
+            <numerusform>%n Zeilen des Rufprotokolls waren nicht lesbar und wurden ausgelassen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The system&apos;s default input</source>
+        <translation>Standardeingang des Systems</translation>
+    </message>
+    <message>
+        <source>%1 (not found)</source>
+        <translation>%1 (nicht gefunden)</translation>
+    </message>
+    <message>
+        <source>Could not save the listening settings.</source>
+        <translation>Die Empfangseinstellungen konnten nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>the system&apos;s default input</source>
+        <translation>den Standardeingang des Systems</translation>
+    </message>
+    <message>
+        <source>Listening to %1.</source>
+        <translation>Höre auf %1.</translation>
+    </message>
+    <message>
+        <source>Not listening.</source>
+        <translation>Empfang aus.</translation>
+    </message>
+    <message>
+        <source>Listening, but not telling MQTT: %1</source>
+        <translation>Empfang läuft, aber ohne MQTT: %1</translation>
+    </message>
+    <message>
+        <source>Could not keep the call in the log: %1</source>
+        <translation>Der Ruf konnte nicht ins Protokoll geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>Listening stopped: %1</source>
+        <translation>Empfang beendet: %1</translation>
+    </message>
+    <message>
+        <source>Export the call log</source>
+        <translation>Rufprotokoll exportieren</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>Exported to %1.</source>
+        <translation>Exportiert nach %1.</translation>
+    </message>
+    <message>
+        <source>Could not export to %1: %2</source>
+        <translation>Export nach %1 nicht möglich: %2</translation>
+    </message>
+</context>
+<context>
     <name>PeoplePicker</name>
     <message>
         <source>Contacts</source>
@@ -521,10 +659,6 @@
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <source>Info</source>
-        <translation>Info</translation>
-    </message>
-    <message>
         <source>Radio message</source>
         <translation>Funkmeldung</translation>
     </message>
@@ -547,6 +681,10 @@
     <message>
         <source>Connecting to push-to-talk %1…</source>
         <translation>Verbindung zur Sendetaste %1 wird hergestellt…</translation>
+    </message>
+    <message>
+        <source>Listen</source>
+        <translation>Empfang</translation>
     </message>
 </context>
 <context>

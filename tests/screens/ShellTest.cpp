@@ -3,6 +3,7 @@
 #include "DTMFViewController.h"
 #include "DisplayFont.h"
 #include "InfoViewController.h"
+#include "ListenViewController.h"
 #include "ScreenHarness.h"
 #include "SavedCodesViewController.h"
 #include "SettingsViewController.h"
@@ -32,7 +33,7 @@ void ShellTest::init()
     harness().reset();
 }
 
-void ShellTest::fourScreensInOrder()
+void ShellTest::screensInOrder()
 {
     SonaroWindow window(harness().engine());
     QTabWidget* tabs = window.tabBarController();
@@ -40,8 +41,10 @@ void ShellTest::fourScreensInOrder()
     QVERIFY(qobject_cast<DTMFViewController*>(tabs->widget(0)));
     QVERIFY(qobject_cast<ZVEIViewController*>(tabs->widget(1)));
     QVERIFY(qobject_cast<SavedCodesViewController*>(tabs->widget(2)));
-    QVERIFY(qobject_cast<SettingsViewController*>(tabs->widget(3)));
-    QVERIFY(qobject_cast<InfoViewController*>(tabs->widget(4)));
+    QVERIFY(qobject_cast<ListenViewController*>(tabs->widget(3)));
+    QVERIFY(qobject_cast<SettingsViewController*>(tabs->widget(4)));
+    // Five tabs share a phone's width: the version is at the foot of the settings.
+    QVERIFY(tabs->widget(4)->findChild<InfoViewController*>());
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(tabs->tabPosition(), QTabWidget::South);
     QVERIFY(window.height() > window.width());
@@ -166,11 +169,12 @@ void ShellTest::germanSpeaksGermanThroughout()
         QStringList titles;
         for (int i = 0; i < tabs->count(); ++i)
             titles << tabs->tabText(i);
-        QCOMPARE(titles, (QStringList{"Tastenfeld", "ZVEI", "Codes", "Einstellungen", "Info"}));
+        QCOMPARE(titles, (QStringList{"Tastenfeld", "ZVEI", "Codes", "Empfang", "Einstellungen"}));
         QCOMPARE(tabs->widget(0)->findChild<QAbstractButton*>("callKey")->text(), QStringLiteral("Wählen"));
         QCOMPARE(tabs->widget(0)->findChild<QAbstractButton*>("contactsKey")->text(), QStringLiteral("Kontakte"));
         QCOMPARE(tabs->widget(1)->findChild<QAbstractButton*>("tone1750Key")->accessibleName(), QStringLiteral("Rufton 1750 Hz"));
-        QCOMPARE(tabs->widget(3)->findChild<QAbstractButton*>("saveButton")->text(), QStringLiteral("Speichern"));
+        QCOMPARE(tabs->widget(3)->findChild<QAbstractButton*>("listenButton")->text(), QStringLiteral("Hören"));
+        QCOMPARE(tabs->widget(4)->findChild<QAbstractButton*>("saveButton")->text(), QStringLiteral("Speichern"));
         tabs->setCurrentIndex(4);
         QTest::mouseClick(tabs->widget(4)->findChild<QAbstractButton*>("versionButton"), Qt::LeftButton);
         auto* alert = tabs->widget(4)->findChild<QMessageBox*>();
@@ -206,7 +210,7 @@ void ShellTest::everyControlHasAnAccessibleName()
                 continue;
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
             if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
-                unnamed << control->objectName();
+                unnamed << control->objectName() + QLatin1Char(' ') + QString::fromLatin1(control->metaObject()->className());
         }
     }
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs->tabBar());

@@ -7,7 +7,7 @@ class ShellTest : public QObject {
 
 private slots:
     void init();
-    void fourScreensInOrder();
+    void screensInOrder();
     void viewsLoadWhenFirstShown();
     void shownScreenTakesTheKeyboard();
     void versionAlert();

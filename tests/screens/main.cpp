@@ -1,6 +1,7 @@
 // Runs the screen tests headless inside the shared application, over a test engine.
 
 #include "KeypadTest.h"
+#include "ListenScreenTest.h"
 #include "OnTheAirTest.h"
 #include "PickerTest.h"
 #include "ScreenHarness.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv)
     failures += QTest::qExec(&settings, argc, argv);
     OnTheAirTest air;
     failures += QTest::qExec(&air, argc, argv);
+    ListenScreenTest listen;
+    failures += QTest::qExec(&listen, argc, argv);
     ShellTest shell;
     failures += QTest::qExec(&shell, argc, argv);
     ScreenHarness::instance().finishSequences();

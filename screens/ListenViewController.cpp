@@ -1,0 +1,374 @@
+#include "ListenViewController.h"
+
+#include "ui_ListenViewController.h"
+
+#include "CallLogFile.h"
+#include "DetectedEvent.h"
+#include "EventText.h"
+#include "ListenSession.h"
+#include "Log.h"
+#include "Look.h"
+#include "MqttPublisher.h"
+#include "SdlCaptureDevice.h"
+#include "SelcallStandards.h"
+#include "SonaroAppDelegate.h"
+#include "UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QListWidgetItem>
+#include <QTreeWidgetItem>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Below this the meter shows nothing: a quiet channel's hiss.
+constexpr int kMeterFloorDb = 60;
+// What the broker has, once listening stops, to take what it has not yet.
+constexpr std::chrono::milliseconds kDeliveryLimit{3000};
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString kindLabel(const HeardCall& call)
+{
+    if (call.kind == QLatin1String("selcall")) {
+        const SelcallStandard* standard = SelcallStandards::find(call.standard.toStdString());
+        return standard ? fromView(standard->name) : call.standard;
+    }
+    if (call.kind == QLatin1String("tone"))
+        return QCoreApplication::translate("ListenViewController", "Call tone");
+    return QStringLiteral("DTMF");
+}
+
+QString codeText(const HeardCall& call)
+{
+    if (call.kind == QLatin1String("tone"))
+        return QCoreApplication::translate("ListenViewController", "%1 Hz, %2 s").arg(call.code).arg(call.ms / 1000.0, 0, 'f', 1);
+    return call.code;
+}
+
+UserDefaults& storeOf(const SonaroAppDelegate& engine)
+{
+    return engine.defaults() ? *engine.defaults() : UserDefaults::standardUserDefaults();
+}
+
+} // namespace
+
+ListenViewController::ListenViewController(SonaroAppDelegate& engine, QWidget* parent)
+    : ViewController(engine, parent)
+    , ui(std::make_unique<Ui::ListenViewController>())
+    , logPath_(CallLogFile::defaultPath())
+{
+    ui->setupUi(this);
+    files_.setMaxThreadCount(1);
+    for (const SelcallStandard& standard : SelcallStandards::all()) {
+        auto* item = new QListWidgetItem(fromView(standard.name), ui->standardsList);
+        item->setData(Qt::UserRole, fromView(standard.id));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    ui->callList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->callList->header()->setAccessibleName(tr("Columns of the call log"));
+    ui->inputBox->view()->setAccessibleName(tr("Inputs"));
+    ListenSession::Handlers handlers;
+    handlers.heard = [this](const DetectedEvent& event, std::chrono::system_clock::time_point at) {
+        const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+        QMetaObject::invokeMethod(this, [this, call = callFrom(event, ms), json = EventText::json(event)] { heard(call, json); },
+                                  Qt::QueuedConnection);
+    };
+    handlers.level = [this](float peak) { QMetaObject::invokeMethod(this, [this, peak] { showLevel(peak); }, Qt::QueuedConnection); };
+    handlers.ended = [this](const std::string& why) {
+        QMetaObject::invokeMethod(this, [this, why = QString::fromStdString(why)] { ended(why); }, Qt::QueuedConnection);
+    };
+    session_ = std::make_unique<ListenSession>(std::move(handlers));
+    connect(ui->listenButton, &QAbstractButton::toggled, this, [this](bool on) { on ? startListening() : stopListening(); });
+    connect(ui->exportButton, &QAbstractButton::clicked, this, &ListenViewController::chooseExport);
+    connect(ui->inputBox, &QComboBox::activated, this, &ListenViewController::rememberChoices);
+    connect(ui->standardsList, &QListWidget::itemChanged, this, &ListenViewController::rememberChoices);
+    connect(ui->mqttEdit, &QLineEdit::editingFinished, this, &ListenViewController::rememberChoices);
+}
+
+// The session's threads end first: nothing is told to a screen that is going.
+ListenViewController::~ListenViewController()
+{
+    session_.reset();
+    if (publisher_)
+        publisher_->flush(kDeliveryLimit);
+    files_.waitForDone();
+}
+
+void ListenViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    loadSettings();
+    listInputs();
+    setLogFile(logPath_);
+}
+
+void ListenViewController::loadSettings()
+{
+    settings_ = ListenSettings::load(storeOf(*appDelegate));
+    settingsLoaded_ = true;
+    ui->mqttEdit->setText(QString::fromStdString(settings_.mqtt));
+    const QSignalBlocker quiet(ui->standardsList);
+    for (int row = 0; row < ui->standardsList->count(); ++row) {
+        QListWidgetItem* item = ui->standardsList->item(row);
+        const std::string id = item->data(Qt::UserRole).toString().toStdString();
+        const bool chosen = std::find(settings_.standards.begin(), settings_.standards.end(), id) != settings_.standards.end();
+        item->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void ListenViewController::setNameOf(std::function<QString(const HeardCall&)> nameOf)
+{
+    nameOf_ = std::move(nameOf);
+    showCalls();
+}
+
+// Read on the screen's thread; what was heard meanwhile stays after what was read.
+void ListenViewController::setLogFile(const QString& path)
+{
+    logPath_ = path;
+    if (!isViewLoaded())
+        return;
+    const int loading = ++loading_;
+    const qsizetype heardBefore = static_cast<qsizetype>(calls_.size());
+    files_.start([this, path, loading, heardBefore] {
+        int skipped = 0;
+        std::vector<HeardCall> read = CallLogFile(path).load(&skipped);
+        QMetaObject::invokeMethod(this, [this, read = std::move(read), skipped, loading, heardBefore]() mutable {
+            if (loading != loading_)
+                return;
+            read.insert(read.end(), calls_.begin() + std::min<qsizetype>(heardBefore, static_cast<qsizetype>(calls_.size())), calls_.end());
+            calls_ = std::move(read);
+            if (calls_.size() > kMostShown)
+                calls_.erase(calls_.begin(), calls_.end() - static_cast<std::ptrdiff_t>(kMostShown));
+            showCalls();
+            if (skipped > 0)
+                say(tr("%n line(s) of the call log could not be read and were left out.", "", skipped), true);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ListenViewController::listInputs()
+{
+    files_.start([this] {
+        std::string error;
+        const std::vector<std::string> names = SdlCaptureDevice::inputDevices(error);
+        QMetaObject::invokeMethod(this, [this, names] {
+            const QSignalBlocker quiet(ui->inputBox);
+            ui->inputBox->clear();
+            ui->inputBox->addItem(tr("The system's default input"), QString());
+            for (const std::string& name : names)
+                ui->inputBox->addItem(QString::fromStdString(name), QString::fromStdString(name));
+            const QString chosen = QString::fromStdString(settings_.inputDevice);
+            if (!chosen.isEmpty() && ui->inputBox->findData(chosen) < 0)
+                ui->inputBox->addItem(tr("%1 (not found)").arg(chosen), chosen);
+            ui->inputBox->setCurrentIndex(std::max(0, ui->inputBox->findData(chosen)));
+        }, Qt::QueuedConnection);
+    });
+}
+
+// What is chosen on the screen is stored at once, and taken up by the listening under way.
+void ListenViewController::rememberChoices()
+{
+    if (!settingsLoaded_)
+        return;
+    settings_.inputDevice = ui->inputBox->currentData().toString().toStdString();
+    settings_.mqtt = ui->mqttEdit->text().trimmed().toStdString();
+    settings_.standards.clear();
+    for (int row = 0; row < ui->standardsList->count(); ++row) {
+        const QListWidgetItem* item = ui->standardsList->item(row);
+        if (item->checkState() == Qt::Checked)
+            settings_.standards.push_back(item->data(Qt::UserRole).toString().toStdString());
+    }
+    UserDefaults& store = storeOf(*appDelegate);
+    settings_.save(store);
+    if (!store.synchronize())
+        say(tr("Could not save the listening settings."), true);
+    if (isListening())
+        startListening();
+}
+
+void ListenViewController::startListening()
+{
+    if (!settingsLoaded_)
+        loadSettings();
+    Listening listening;
+    listening.standards = SelcallStandards::listening(settings_.standards, appDelegate->zveiTonePauseInterval());
+    if (publisher_)
+        stopPublisher();
+    publisher_ = startPublisher();
+    session_->start(settings_.inputDevice, std::move(listening));
+    const QSignalBlocker quiet(ui->listenButton);
+    ui->listenButton->setChecked(true);
+    ui->listenButton->setText(tr("Stop"));
+    if (!settings_.mqtt.empty() && !publisher_)
+        return; // the broker's problem is said
+    const QString input = settings_.inputDevice.empty() ? tr("the system's default input") : QString::fromStdString(settings_.inputDevice);
+    say(tr("Listening to %1.").arg(input), false);
+}
+
+void ListenViewController::stopListening()
+{
+    session_->stop();
+    stopPublisher();
+    const QSignalBlocker quiet(ui->listenButton);
+    ui->listenButton->setChecked(false);
+    ui->listenButton->setText(tr("Listen"));
+    ui->levelMeter->setValue(0);
+    say(tr("Not listening."), false);
+}
+
+bool ListenViewController::isListening() const
+{
+    return session_->isListening();
+}
+
+// Nothing when none is set, or with the reason said when the address is not one.
+std::shared_ptr<MqttPublisher> ListenViewController::startPublisher()
+{
+    if (settings_.mqtt.empty())
+        return nullptr;
+    std::string error;
+    const std::optional<MqttPublisher::Address> address = MqttPublisher::parse(settings_.mqtt, error);
+    auto publisher = address ? std::make_shared<MqttPublisher>(*address) : nullptr;
+    if (!publisher || !publisher->start(error)) {
+        say(tr("Listening, but not telling MQTT: %1").arg(QString::fromStdString(error)), true);
+        return nullptr;
+    }
+    return publisher;
+}
+
+// The broker gets its last messages away from the window.
+void ListenViewController::stopPublisher()
+{
+    if (!publisher_)
+        return;
+    files_.start([publisher = std::move(publisher_)] { publisher->flush(kDeliveryLimit); });
+    publisher_.reset();
+}
+
+HeardCall ListenViewController::callFrom(const DetectedEvent& event, qint64 atMs)
+{
+    HeardCall call;
+    call.atMs = atMs;
+    call.ms = static_cast<int>(std::lround(event.seconds * 1000));
+    switch (event.kind) {
+    case DetectedEvent::Kind::Dtmf:
+        call.kind = QStringLiteral("dtmf");
+        call.code = QString::fromStdString(event.key);
+        break;
+    case DetectedEvent::Kind::Selcall:
+        call.kind = QStringLiteral("selcall");
+        call.standard = QString::fromStdString(event.standard);
+        call.code = QString::fromStdString(event.code);
+        break;
+    case DetectedEvent::Kind::Tone:
+        call.kind = QStringLiteral("tone");
+        call.code = QString::number(event.hz);
+        break;
+    }
+    return call;
+}
+
+void ListenViewController::heard(const HeardCall& call, const std::string& json)
+{
+    if (publisher_)
+        publisher_->publish(json);
+    calls_.push_back(call);
+    if (calls_.size() > kMostShown)
+        calls_.erase(calls_.begin());
+    ui->callList->insertTopLevelItem(0, rowFor(call));
+    while (ui->callList->topLevelItemCount() > static_cast<int>(kMostShown))
+        delete ui->callList->takeTopLevelItem(ui->callList->topLevelItemCount() - 1);
+    files_.start([this, path = logPath_, call] {
+        QString error;
+        if (CallLogFile(path).append(call, error))
+            return;
+        QMetaObject::invokeMethod(this, [this, error] { say(tr("Could not keep the call in the log: %1").arg(error), true); },
+                                  Qt::QueuedConnection);
+    });
+    emit callsShown();
+}
+
+void ListenViewController::ended(const QString& why)
+{
+    stopPublisher();
+    const QSignalBlocker quiet(ui->listenButton);
+    ui->listenButton->setChecked(false);
+    ui->listenButton->setText(tr("Listen"));
+    ui->levelMeter->setValue(0);
+    say(tr("Listening stopped: %1").arg(why), true);
+}
+
+void ListenViewController::showLevel(float peak)
+{
+    const double db = peak > 0 ? 20 * std::log10(peak) : -kMeterFloorDb;
+    ui->levelMeter->setValue(std::clamp(static_cast<int>(std::lround(kMeterFloorDb + db)), 0, kMeterFloorDb));
+}
+
+QTreeWidgetItem* ListenViewController::rowFor(const HeardCall& call) const
+{
+    const QString time = QDateTime::fromMSecsSinceEpoch(call.atMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return new QTreeWidgetItem(QStringList{time, kindLabel(call), codeText(call), nameOf_ ? nameOf_(call) : QString()});
+}
+
+// Newest first.
+void ListenViewController::showCalls()
+{
+    ui->callList->clear();
+    QList<QTreeWidgetItem*> rows;
+    for (auto call = calls_.rbegin(); call != calls_.rend(); ++call)
+        rows.append(rowFor(*call));
+    ui->callList->addTopLevelItems(rows);
+    emit callsShown();
+}
+
+void ListenViewController::chooseExport()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export the call log"), QDir::homePath() + QStringLiteral("/calls.csv"),
+                                                      tr("CSV files (*.csv)"));
+    if (!path.isEmpty())
+        exportCsv(path);
+}
+
+// The calls shown, with their names as shown; written away from the window.
+void ListenViewController::exportCsv(const QString& path)
+{
+    const QString text = CallLogFile::csv(calls_, nameOf_);
+    files_.start([this, path, text] {
+        QString error;
+        const bool ok = CallLogFile::writeCsv(path, text, error);
+        QMetaObject::invokeMethod(this, [this, ok, path, error] {
+            say(ok ? tr("Exported to %1.").arg(path) : tr("Could not export to %1: %2").arg(path, error), !ok);
+            emit exported(ok);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ListenViewController::say(const QString& text, bool failed)
+{
+    ui->statusLabel->setText(text);
+    Look::set(ui->statusLabel, "failed", failed);
+}
+
+QString ListenViewController::status() const
+{
+    return ui->statusLabel->text();
+}
+
+int ListenViewController::level() const
+{
+    return ui->levelMeter->value();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "HeardCall.h"
+#include "ListenSettings.h"
+#include "ViewController.h"
+
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ListenSession;
+class MqttPublisher;
+class QTreeWidgetItem;
+struct DetectedEvent;
+namespace Ui {
+class ListenViewController;
+}
+
+// The receiver: listens to a sound input for DTMF, the call tones and the chosen selective calls,
+// shows the input's level and keeps the call log, newest first, with the name of the saved code
+// each call matches. The log is kept in the user's data folder and can be exported as CSV; each
+// call also goes to an MQTT broker when one is set.
+//
+// The input is heard on the session's thread; the log is read and written on a thread of the
+// screen's own, one job after another. The window's thread never waits on either.
+class ListenViewController : public ViewController {
+    Q_OBJECT
+
+public:
+    // Calls kept on the screen; the file keeps its own bound.
+    static constexpr size_t kMostShown = 2000;
+
+    explicit ListenViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
+    ~ListenViewController() override;
+
+    // Where the log is kept; the user's own file unless a test says otherwise. Read afresh.
+    void setLogFile(const QString& path);
+    // The name a call is saved under, or nothing: the window asks the saved codes.
+    void setNameOf(std::function<QString(const HeardCall&)> nameOf);
+
+    void startListening();
+    void stopListening();
+    bool isListening() const;
+    // Written on the screen's thread; exported() tells how it went.
+    void exportCsv(const QString& path);
+
+    // Oldest first.
+    const std::vector<HeardCall>& calls() const { return calls_; }
+    QString status() const;
+    int level() const;
+
+    static HeardCall callFrom(const DetectedEvent& event, qint64 atMs);
+
+signals:
+    void callsShown();
+    void exported(bool ok);
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void heard(const HeardCall& call, const std::string& json);
+    void ended(const QString& why);
+    void showLevel(float peak);
+    void showCalls();
+    QTreeWidgetItem* rowFor(const HeardCall& call) const;
+    void chooseExport();
+    void loadSettings();
+    void listInputs();
+    void rememberChoices();
+    std::shared_ptr<MqttPublisher> startPublisher();
+    void stopPublisher();
+    void say(const QString& text, bool failed);
+
+    std::unique_ptr<Ui::ListenViewController> ui;
+    std::unique_ptr<ListenSession> session_;
+    std::shared_ptr<MqttPublisher> publisher_;
+    QThreadPool files_; // one thread: the log's writes stay in order
+    QString logPath_;
+    std::vector<HeardCall> calls_;
+    std::function<QString(const HeardCall&)> nameOf_;
+    ListenSettings settings_;
+    bool settingsLoaded_ = false;
+    int loading_ = 0; // which reading of the log is the current one
+};

@@ -1,0 +1,167 @@
+#include "ListenScreenTest.h"
+
+#include "CallLogFile.h"
+#include "ListenSettings.h"
+#include "ListenViewController.h"
+#include "ScreenHarness.h"
+#include "SelcallStandards.h"
+#include "TestSignals.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// SDL's disk driver stands in for a sound card: it hears this file, in real time, then silence.
+void hearFromFile(const QString& path, const std::vector<float>& samples)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(samples.data()), static_cast<qint64>(samples.size() * sizeof(float)));
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILEIN", path.toLocal8Bit());
+}
+
+// A dial string, a five-tone code and a call tone, as a channel brings them.
+std::vector<float> threeCalls()
+{
+    TestSignals::DtmfSending keys;
+    keys.rate = 44100;
+    std::vector<float> samples = TestSignals::dtmf("123", keys);
+    TestSignals::ToneSending how;
+    how.lead = 0.5;
+    TestSignals::ToneSignal tones(how);
+    tones.code(SelcallStandards::zvei1(), "12345");
+    tones.pause(0.5);
+    tones.tone(1750, 0.6);
+    const std::vector<float> rest = tones.samples();
+    samples.insert(samples.end(), rest.begin(), rest.end());
+    return samples;
+}
+
+QString savedName(const HeardCall& call)
+{
+    if (call.kind == QLatin1String("selcall") && call.code == QLatin1String("12345"))
+        return QStringLiteral("Fire station");
+    return call.code == QLatin1String("123") ? QStringLiteral("Office") : QString();
+}
+
+} // namespace
+
+void ListenScreenTest::init()
+{
+    harness().reset();
+}
+
+void ListenScreenTest::cleanup()
+{
+    qunsetenv("SDL_AUDIODRIVER");
+    qunsetenv("SDL_DISKAUDIOFILEIN");
+}
+
+// Each call is shown as it ends, newest on top, with the saved code's name; the level moves with
+// the sound; every call is in the log file, in the order heard.
+void ListenScreenTest::hearsCallsNewestFirstWithTheirNames()
+{
+    QTemporaryDir folder;
+    hearFromFile(folder.filePath(QStringLiteral("channel.raw")), threeCalls());
+    const QString log = folder.filePath(QStringLiteral("calls.jsonl"));
+    ListenViewController screen(harness().engine());
+    screen.setLogFile(log);
+    screen.setNameOf(savedName);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    ScreenHarness::tap(ScreenHarness::button(&screen, "listenButton"));
+    QVERIFY(screen.isListening());
+    QTRY_VERIFY_WITH_TIMEOUT(screen.level() >= 40, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(screen.calls().size()), 3, 15000);
+    auto* list = screen.findChild<QTreeWidget*>(QStringLiteral("callList"));
+    const QStringList top{list->topLevelItem(0)->text(1), list->topLevelItem(0)->text(2)};
+    QCOMPARE(top, (QStringList{QStringLiteral("Call tone"), QStringLiteral("1750 Hz, 0.6 s")}));
+    QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("ZVEI-1"));
+    QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("12345"));
+    QCOMPARE(list->topLevelItem(1)->text(3), QStringLiteral("Fire station"));
+    QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("123"));
+    QCOMPARE(list->topLevelItem(2)->text(3), QStringLiteral("Office"));
+    QVERIFY(screen.calls()[0].atMs < screen.calls()[1].atMs);
+
+    ScreenHarness::tap(ScreenHarness::button(&screen, "listenButton"));
+    QVERIFY(!screen.isListening());
+    QTRY_COMPARE(CallLogFile(log).load(), screen.calls());
+}
+
+// The log is read back when the screen is first shown, a damaged line left out and said; the
+// export holds every call shown, with its name.
+void ListenScreenTest::readsTheLogBackAndExportsIt()
+{
+    QTemporaryDir folder;
+    const QString log = folder.filePath(QStringLiteral("calls.jsonl"));
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(CallLogFile::jsonLine({1000, QStringLiteral("selcall"), QStringLiteral("zvei1"), QStringLiteral("12345"), 350}).toUtf8() + "\n");
+    file.write("{\"at\": 12\n");
+    file.write(CallLogFile::jsonLine({2000, QStringLiteral("dtmf"), QString(), QStringLiteral("123"), 350}).toUtf8() + "\n");
+    file.close();
+    ListenViewController screen(harness().engine());
+    screen.setLogFile(log);
+    screen.setNameOf(savedName);
+    screen.show();
+    QTRY_COMPARE(static_cast<int>(screen.calls().size()), 2);
+    QVERIFY2(screen.status().contains(QStringLiteral("1 line")), qPrintable(screen.status()));
+    QCOMPARE(screen.findChild<QTreeWidget*>(QStringLiteral("callList"))->topLevelItem(0)->text(3), QStringLiteral("Office"));
+
+    QSignalSpy exported(&screen, &ListenViewController::exported);
+    const QString csv = folder.filePath(QStringLiteral("calls.csv"));
+    screen.exportCsv(csv);
+    QTRY_COMPARE(exported.count(), 1);
+    QCOMPARE(exported.at(0).at(0).toBool(), true);
+    QFile written(csv);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(written.readAll()), CallLogFile::csv(screen.calls(), savedName));
+
+    screen.exportCsv(folder.path()); // a folder
+    QTRY_COMPARE(exported.count(), 2);
+    QCOMPARE(exported.at(1).at(0).toBool(), false);
+    QVERIFY2(screen.status().contains(QStringLiteral("Could not export")), qPrintable(screen.status()));
+}
+
+// An input that cannot be opened ends the listening with the reason, and the button is let go.
+void ListenScreenTest::anInputThatCannotBeOpenedIsSaid()
+{
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILEIN", "/nonexistent/channel.raw");
+    QTemporaryDir folder;
+    ListenViewController screen(harness().engine());
+    screen.setLogFile(folder.filePath(QStringLiteral("calls.jsonl")));
+    screen.show();
+    QAbstractButton* listen = ScreenHarness::button(&screen, "listenButton");
+    ScreenHarness::tap(listen);
+    QTRY_VERIFY(screen.status().startsWith(QStringLiteral("Listening stopped: ")));
+    QVERIFY(!listen->isChecked());
+    QCOMPARE(listen->text(), QStringLiteral("Listen"));
+    QVERIFY(!screen.isListening());
+}
+
+// What is ticked is stored at once, in the table's order.
+void ListenScreenTest::choicesAreStored()
+{
+    QTemporaryDir folder;
+    ListenViewController screen(harness().engine());
+    screen.setLogFile(folder.filePath(QStringLiteral("calls.jsonl")));
+    screen.show();
+    auto* standards = screen.findChild<QListWidget*>(QStringLiteral("standardsList"));
+    QCOMPARE(standards->item(0)->checkState(), Qt::Checked); // ZVEI-1, never chosen otherwise
+    for (int row = 0; row < standards->count(); ++row) {
+        if (standards->item(row)->text() == QLatin1String("CCIR-1"))
+            standards->item(row)->setCheckState(Qt::Checked);
+    }
+    QCOMPARE(harness().store().stringForKey(ListenSettings::kStandardsKey), std::string("zvei1,ccir1"));
+    standards->item(0)->setCheckState(Qt::Unchecked);
+    QCOMPARE(ListenSettings::load(harness().store()).standards, std::vector<std::string>{"ccir1"});
+}
