@@ -1,6 +1,7 @@
 #include "ListenSession.h"
 
 #include "DtmfStrings.h"
+#include "SdlAudioDevice.h"
 #include "SdlCaptureDevice.h"
 
 #include <algorithm>
@@ -78,13 +79,17 @@ void ListenSession::reapLocked()
 
 void ListenSession::listen(const std::shared_ptr<Run>& run)
 {
-    SdlCaptureDevice device;
-    std::string error;
     std::string why;
-    if (!device.open(run->device, error))
-        why = error;
-    else if (!hear(run, device))
-        why = "the sound input stopped giving sound";
+    {
+        SdlCaptureDevice device;
+        std::string error;
+        if (!device.open(run->device, error))
+            why = error;
+        else if (!hear(run, device))
+            why = "the sound input stopped giving sound";
+    }
+    // SDL keeps an error text for each thread that called it, and knows nothing of this one.
+    SdlAudioDevice::forgetThread();
     if (!why.empty() && !run->stopped.load() && run->handlers.ended)
         run->handlers.ended(why);
     if (run->handlers.level)

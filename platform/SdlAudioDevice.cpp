@@ -119,7 +119,7 @@ bool SdlAudioDevice::startLocked()
     // new stream begins with a moment of silence: on a busy machine PulseAudio skips the first
     // milliseconds of a stream whose data came late, which would cut the start of a key.
     mixer_.advanceClock(restFrame_ + framesSince(restSince_));
-    mixer_.holdStartsUntil(mixer_.clock() + kStreamLead);
+    mixer_.holdStartsUntil(mixer_.clock() + SdlAudioSetup::streamLead());
     SDL_PauseAudioDevice(device_, 0);
     changed_.notify_all();
     return true;

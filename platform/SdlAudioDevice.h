@@ -47,6 +47,9 @@ public:
     // Silence at the start of each opening of the device, before anything may sound. Beside four
     // CPU hogs PulseAudio cut up to 2.3 ms off the first tone of a new stream without it.
     static constexpr int64_t kStreamLead = SoundClock::kFramesPerSecond * 20 / 1000;
+    // With steady buffering, the server's whole buffer fills before anything sounds: through
+    // pipewire-pulse a new stream still ran dry 45 ms into its first tone under the sanitizers.
+    static constexpr int64_t kSteadyStreamLead = SoundClock::kFramesPerSecond * 200 / 1000;
     using LostHandler = std::function<void(const std::string& line)>;
 
     explicit SdlAudioDevice(SoundFeed& mixer, std::chrono::milliseconds restAfter = kRestAfter);

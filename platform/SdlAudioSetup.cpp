@@ -59,7 +59,7 @@ bool pipewireRuns()
 // set: libpulse and libpipewire read them from these variables. What the user put there stays.
 bool ownsPipewireProps = false;
 bool ownsPulseLatency = false;
-SdlAudioSetup::Buffering buffering = SdlAudioSetup::Buffering::Quick;
+SdlAudioSetup::Buffering chosenBuffering = SdlAudioSetup::Buffering::Quick;
 
 // SDL asks PulseAudio for a buffer of a single period, which a busy machine still ran dry now and
 // then; 20 ms gives the server room and keeps a key quick. PipeWire's PulseAudio server still lost
@@ -68,7 +68,7 @@ SdlAudioSetup::Buffering buffering = SdlAudioSetup::Buffering::Quick;
 // 50 ms at a time outlasts either; 150 ms outlasts it.
 const char* pulseLatency()
 {
-    if (buffering == SdlAudioSetup::Buffering::Steady)
+    if (chosenBuffering == SdlAudioSetup::Buffering::Steady)
         return "150";
     return pipewireRuns() ? "30" : "20";
 }
@@ -90,7 +90,7 @@ void describeToServers()
 
 void SdlAudioSetup::setBuffering(Buffering chosen)
 {
-    buffering = chosen;
+    chosenBuffering = chosen;
     // Before any stream exists, so no reader of the variable runs yet.
     if (ownsPulseLatency)
         setenv("PULSE_LATENCY_MSEC", pulseLatency(), 1);
@@ -179,8 +179,8 @@ int deviceFrames()
     if (frames >= 64 && frames <= 8192)
         return frames;
     if (driverIs("pipewire"))
-        return buffering == SdlAudioSetup::Buffering::Steady ? SdlAudioDevice::kSteadyPipewireFrames : SdlAudioDevice::kPipewireFrames;
-    return buffering == SdlAudioSetup::Buffering::Steady ? SdlAudioDevice::kSteadyFrames : SdlAudioDevice::kDeviceFrames;
+        return chosenBuffering == SdlAudioSetup::Buffering::Steady ? SdlAudioDevice::kSteadyPipewireFrames : SdlAudioDevice::kPipewireFrames;
+    return chosenBuffering == SdlAudioSetup::Buffering::Steady ? SdlAudioDevice::kSteadyFrames : SdlAudioDevice::kDeviceFrames;
 }
 
 // A chosen device that goes away must take its stream with it, as PulseAudio does for SDL: moved
@@ -242,4 +242,10 @@ int64_t SdlAudioSetup::framesUnheard()
     if (driverIs("pipewire") || driverIs("alsa"))
         return 2 * period;
     return 0;
+}
+
+int64_t SdlAudioSetup::streamLead()
+{
+    const bool server = driverIs("pulseaudio") || driverIs("pipewire");
+    return server && chosenBuffering == Buffering::Steady ? SdlAudioDevice::kSteadyStreamLead : SdlAudioDevice::kStreamLead;
 }

@@ -16,6 +16,9 @@ namespace SdlAudioSetup {
 // waits on the first tone (a call from the command line). Chosen before the first opening.
 enum class Buffering { Quick, Steady };
 void setBuffering(Buffering buffering);
+// The silence each opening of the device begins with, in frames: a sound server's buffer fills
+// before anything may sound.
+int64_t streamLead();
 
 // SDL's audio is started, opened, closed and stopped by several threads of ours (the sound device,
 // the listener, a list of devices): one at a time, since SDL counts its users unguarded and takes

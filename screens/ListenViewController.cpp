@@ -9,6 +9,7 @@
 #include "Log.h"
 #include "Look.h"
 #include "MqttPublisher.h"
+#include "SdlAudioDevice.h"
 #include "SdlCaptureDevice.h"
 #include "SelcallStandards.h"
 #include "SonaroAppDelegate.h"
@@ -165,6 +166,7 @@ void ListenViewController::listInputs()
     files_.start([this] {
         std::string error;
         const std::vector<std::string> names = SdlCaptureDevice::inputDevices(error);
+        SdlAudioDevice::forgetThread(); // a pool thread SDL does not know
         QMetaObject::invokeMethod(this, [this, names] {
             const QSignalBlocker quiet(ui->inputBox);
             ui->inputBox->clear();
