@@ -81,6 +81,7 @@ void SonaroWindow::addScreens()
     listenScreen_ = new ListenViewController(engine_, tabs);
     settingsScreen_ = new SettingsViewController(engine_, tabs);
     infoScreen_ = new InfoViewController(engine_, settingsScreen_);
+    infoScreen_->setCompact(true);
     settingsScreen_->layout()->addWidget(infoScreen_);
     tabs->addTab(dtmfScreen_, tr("Keypad"));
     tabs->addTab(zveiScreen_, tr("ZVEI"));

@@ -19,6 +19,12 @@ InfoViewController::InfoViewController(SonaroAppDelegate& engine, QWidget* paren
 
 InfoViewController::~InfoViewController() = default;
 
+void InfoViewController::setCompact(bool compact)
+{
+    ui->titleLabel->setVisible(!compact);
+    ui->descriptionLabel->setVisible(!compact);
+}
+
 void InfoViewController::versionInfoClick()
 {
     auto* alert = new QMessageBox(QMessageBox::NoIcon, tr("Information"),

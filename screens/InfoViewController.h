@@ -18,6 +18,8 @@ public:
     ~InfoViewController() override;
 
     void versionInfoClick();
+    // At the foot of another screen: the version button alone, without the title.
+    void setCompact(bool compact);
 
 private:
     std::unique_ptr<Ui::InfoViewController> ui;

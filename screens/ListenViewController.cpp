@@ -81,6 +81,7 @@ ListenViewController::ListenViewController(SonaroAppDelegate& engine, QWidget* p
     ui->callList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->callList->header()->setAccessibleName(tr("Columns of the call log"));
     ui->inputBox->view()->setAccessibleName(tr("Inputs"));
+    ui->inputBox->addItem(tr("The system's default input"), QString()); // the others once listed
     ListenSession::Handlers handlers;
     handlers.heard = [this](const DetectedEvent& event, std::chrono::system_clock::time_point at) {
         const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
@@ -177,6 +178,7 @@ void ListenViewController::listInputs()
             if (!chosen.isEmpty() && ui->inputBox->findData(chosen) < 0)
                 ui->inputBox->addItem(tr("%1 (not found)").arg(chosen), chosen);
             ui->inputBox->setCurrentIndex(std::max(0, ui->inputBox->findData(chosen)));
+            inputsListed_ = true;
         }, Qt::QueuedConnection);
     });
 }
@@ -186,7 +188,8 @@ void ListenViewController::rememberChoices()
 {
     if (!settingsLoaded_)
         return;
-    settings_.inputDevice = ui->inputBox->currentData().toString().toStdString();
+    if (inputsListed_) // until then the box holds only the default, not the stored choice
+        settings_.inputDevice = ui->inputBox->currentData().toString().toStdString();
     settings_.mqtt = ui->mqttEdit->text().trimmed().toStdString();
     settings_.standards.clear();
     for (int row = 0; row < ui->standardsList->count(); ++row) {

@@ -83,5 +83,6 @@ private:
     std::function<QString(const HeardCall&)> nameOf_;
     ListenSettings settings_;
     bool settingsLoaded_ = false;
+    bool inputsListed_ = false;
     int loading_ = 0; // which reading of the log is the current one
 };

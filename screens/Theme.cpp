@@ -38,7 +38,8 @@ const char* const kSheet = R"(
         QPushButton#contactsKey, QPushButton#callKey, QPushButton#callOnceKey, QPushButton#callTwiceKey,
         QPushButton#tone1750Key, QPushButton#tone2135Key, QPushButton#resetButton, QPushButton#saveButton,
         QPushButton#versionButton, QPushButton#openFileButton, QPushButton#cancelButton,
-        QPushButton#backButton { font-size: 17pt; }
+        QPushButton#backButton, QPushButton#listenButton, QPushButton#exportButton { font-size: 17pt; }
+        QPushButton#listenButton:checked { background: @accent; color: #ffffff; }
         QPushButton#saveDialStringButton, QPushButton#saveZveiCodeButton, QPushButton#editButton,
         QPushButton#renameButton, QPushButton#deleteButton, QPushButton#radioButton { font-size: 14pt; }
         QPushButton#editButton:checked { background: @accent; color: #ffffff; }
@@ -50,6 +51,7 @@ const char* const kSheet = R"(
         QComboBox QAbstractItemView { background: @field; color: @text; selection-background-color: @accent; }
         QCheckBox { font-size: 14pt; }
         QListWidget#codeList { font-size: 17pt; border: none; }
+        QListWidget#standardsList, QTreeWidget#callList { font-size: 14pt; }
         QListWidget#codeList::item { padding: 12px 8px; border-bottom: 1px solid @line; }
         QListWidget#codeList::item:selected { background: @accent; color: #ffffff; }
         QLabel#statusLabel, QLabel#problemLabel { color: @muted; }

@@ -8,6 +8,7 @@
 #include "TestSignals.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -148,10 +149,12 @@ void ListenScreenTest::anInputThatCannotBeOpenedIsSaid()
     QVERIFY(!screen.isListening());
 }
 
-// What is ticked is stored at once, in the table's order.
+// What is ticked is stored at once, in the table's order; the stored input is kept, also before
+// the inputs have been listed, and shown as not found when it is not there.
 void ListenScreenTest::choicesAreStored()
 {
     QTemporaryDir folder;
+    harness().store().setStringForKey("Monitor of Radio", ListenSettings::kInputDeviceKey);
     ListenViewController screen(harness().engine());
     screen.setLogFile(folder.filePath(QStringLiteral("calls.jsonl")));
     screen.show();
@@ -162,6 +165,9 @@ void ListenScreenTest::choicesAreStored()
             standards->item(row)->setCheckState(Qt::Checked);
     }
     QCOMPARE(harness().store().stringForKey(ListenSettings::kStandardsKey), std::string("zvei1,ccir1"));
+    QCOMPARE(harness().store().stringForKey(ListenSettings::kInputDeviceKey), std::string("Monitor of Radio"));
+    auto* inputs = screen.findChild<QComboBox*>(QStringLiteral("inputBox"));
+    QTRY_COMPARE(inputs->currentText(), QStringLiteral("Monitor of Radio (not found)"));
     standards->item(0)->setCheckState(Qt::Unchecked);
     QCOMPARE(ListenSettings::load(harness().store()).standards, std::vector<std::string>{"ccir1"});
 }
