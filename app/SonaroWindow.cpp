@@ -89,10 +89,10 @@ void SonaroWindow::addScreens()
     tabs->addTab(listenScreen_, tr("Listen"));
     tabs->addTab(settingsScreen_, tr("Settings"));
     tabs->setCurrentIndex(0);
-    listenScreen_->setNameOf([codes = codesScreen_](const HeardCall& call) { return savedNameOf(codes->codes(), call); });
-    connect(codesScreen_, &SavedCodesViewController::codesShown, listenScreen_, [this] {
-        listenScreen_->setNameOf([codes = codesScreen_](const HeardCall& call) { return savedNameOf(codes->codes(), call); });
-    });
+    // Asked afresh whenever the saved codes change, so that the log shows their new names.
+    const auto nameOf = [codes = codesScreen_](const HeardCall& call) { return savedNameOf(codes->codes(), call); };
+    listenScreen_->setNameOf(nameOf);
+    connect(codesScreen_, &SavedCodesViewController::codesShown, listenScreen_, [this, nameOf] { listenScreen_->setNameOf(nameOf); });
 }
 
 QTabWidget* SonaroWindow::tabBarController() const

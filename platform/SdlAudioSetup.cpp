@@ -178,9 +178,10 @@ int deviceFrames()
     const int frames = chosen ? std::atoi(chosen) : 0;
     if (frames >= 64 && frames <= 8192)
         return frames;
+    const bool steady = chosenBuffering == SdlAudioSetup::Buffering::Steady;
     if (driverIs("pipewire"))
-        return chosenBuffering == SdlAudioSetup::Buffering::Steady ? SdlAudioDevice::kSteadyPipewireFrames : SdlAudioDevice::kPipewireFrames;
-    return chosenBuffering == SdlAudioSetup::Buffering::Steady ? SdlAudioDevice::kSteadyFrames : SdlAudioDevice::kDeviceFrames;
+        return steady ? SdlAudioDevice::kSteadyPipewireFrames : SdlAudioDevice::kPipewireFrames;
+    return steady ? SdlAudioDevice::kSteadyFrames : SdlAudioDevice::kDeviceFrames;
 }
 
 // A chosen device that goes away must take its stream with it, as PulseAudio does for SDL: moved
@@ -227,7 +228,6 @@ SDL_AudioDeviceID SdlAudioSetup::openCapture(const std::string& name, int rate, 
     // No allowed changes: SDL converts whatever the card gives to what the detectors expect.
     return SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 1, &wanted, nullptr, 0);
 }
-
 
 // PulseAudio holds what the latency asks for; PipeWire a queued period and the one the graph
 // plays; ALSA two periods, as SDL sets it up.

@@ -104,8 +104,7 @@ ListenViewController::ListenViewController(SonaroAppDelegate& engine, QWidget* p
 ListenViewController::~ListenViewController()
 {
     session_.reset();
-    if (publisher_)
-        publisher_->flush(kDeliveryLimit);
+    stopPublisher();
     files_.waitForDone();
 }
 
