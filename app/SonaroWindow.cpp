@@ -13,6 +13,7 @@
 #include "SavedCodesViewController.h"
 #include "SettingsViewController.h"
 #include "SonaroAppDelegate.h"
+#include "Touch.h"
 #include "Transmitter.h"
 #include "UserDefaults.h"
 #include "ZVEIViewController.h"
@@ -59,12 +60,13 @@ SonaroWindow::SonaroWindow(SonaroAppDelegate& engine, QWidget* parent)
     connect(quit, &QShortcut::activated, this, [] { QApplication::closeAllWindows(); });
     auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
-    // A phone's portrait shape on the desktop, never wider than tall; phones give it the screen.
-    setMinimumSize(340, 620);
+    // As small as a phone on its side; each screen lays itself out for the shape it is given.
+    setMinimumSize(kSmallest);
     connect(settingsScreen_, &SettingsViewController::radioSettingsChanged, this, &SonaroWindow::connectRadio);
     codesScreen_->setCurrentCodes([this] { return dtmfScreen_->numbersLabel()->text(); },
                                   [this] { return zveiScreen_->numbersLabel()->text(); });
-    setMaximumWidth(560);
+    Touch::prepare(this);
+    // A phone's shape on the desktop; phones give it the screen.
     resize(420, 780);
 }
 
@@ -82,7 +84,7 @@ void SonaroWindow::addScreens()
     settingsScreen_ = new SettingsViewController(engine_, tabs);
     infoScreen_ = new InfoViewController(engine_, settingsScreen_);
     infoScreen_->setCompact(true);
-    settingsScreen_->layout()->addWidget(infoScreen_);
+    settingsScreen_->addAtFoot(infoScreen_);
     tabs->addTab(dtmfScreen_, tr("Keypad"));
     tabs->addTab(zveiScreen_, tr("ZVEI"));
     tabs->addTab(codesScreen_, tr("Codes"));

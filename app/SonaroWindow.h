@@ -18,12 +18,16 @@ namespace Ui {
 class SonaroWindow;
 }
 
-// The main interface file's window: the screens in a tab bar, portrait. The engine it is handed
-// goes to every screen; the window outlives none of its uses.
+// The main interface file's window: the screens in a tab bar, laid out upright or side by side as
+// the window's shape asks. The engine it is handed goes to every screen; the window outlives none
+// of its uses.
 class SonaroWindow : public QWidget {
     Q_OBJECT
 
 public:
+    // The smallest a phone's shell may make it: 360 wide upright, 294 tall on its side.
+    static constexpr QSize kSmallest{360, 294};
+
     explicit SonaroWindow(SonaroAppDelegate& engine, QWidget* parent = nullptr);
     ~SonaroWindow() override;
 

@@ -7,6 +7,7 @@
 #include "Log.h"
 #include "Look.h"
 #include "PeoplePicker.h"
+#include "ShapeGrid.h"
 #include "SonaroAppDelegate.h"
 
 #include <QKeyEvent>
@@ -16,6 +17,12 @@ DTMFViewController::DTMFViewController(SonaroAppDelegate& engine, QWidget* paren
     , ui(std::make_unique<Ui::DTMFViewController>())
 {
     ui->setupUi(this);
+    // On its side: the display and the action keys beside the keypad.
+    auto* shape = new ShapeGrid(ui->screenLayout, this);
+    shape->place(ui->numbersLabel, {0, 0});
+    shape->place(ui->actionRow, {1, 0});
+    shape->place(ui->keypad, {0, 1, 2, 1});
+    shape->setStretch({0, 1, 0}, {1, 0}, {1, 1});
     setKeyboardHolds(true);
     setFocusPolicy(Qt::StrongFocus);
     keys_ = {ui->key1, ui->key2, ui->key3, ui->key4, ui->key5, ui->key6,

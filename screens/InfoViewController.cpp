@@ -3,11 +3,15 @@
 #include "ui_InfoViewController.h"
 
 #include "BundleInfo.h"
+#include "Touch.h"
 
 #include <QAbstractButton>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 InfoViewController::InfoViewController(SonaroAppDelegate& engine, QWidget* parent)
     : ViewController(engine, parent)
@@ -37,9 +41,10 @@ void InfoViewController::versionInfoClick()
     if (QAbstractButton* ok = alert->button(QMessageBox::Ok))
         ok->setIcon(QIcon());
     if (auto* text = alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        text->setMinimumWidth(text->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 14);
-    alert->open();
+        text->setMinimumWidth(std::min(text->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 14, screen()->availableSize().width() * 2 / 3));
     alert->adjustSize();
     const QRect over = window()->frameGeometry();
     alert->move(over.center() - QPoint(alert->width() / 2, alert->height() / 2));
+    Touch::fitToScreen(alert);
+    alert->open();
 }

@@ -2,6 +2,8 @@
 
 #include "ui_ListenViewController.h"
 
+#include "FitRow.h"
+#include "ShapeGrid.h"
 #include "CallLogFile.h"
 #include "DetectedEvent.h"
 #include "EventText.h"
@@ -71,6 +73,21 @@ ListenViewController::ListenViewController(SonaroAppDelegate& engine, QWidget* p
     , logPath_(CallLogFile::defaultPath())
 {
     ui->setupUi(this);
+    FitRow::adopt(ui->buttonRow)->setSpacing(ui->screenLayout->spacing());
+    ui->sourceForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    ui->inputBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ui->inputBox->setMinimumContentsLength(12);
+    ui->inputBox->setProperty("systemNames", true);
+    // On its side: what to listen to on the left, the buttons, the level and the log on the right.
+    auto* shape = new ShapeGrid(ui->screenLayout, this);
+    shape->place(ui->sourceForm, {0, 0});
+    shape->place(ui->standardsTitle, {1, 0});
+    shape->place(ui->standardsList, {2, 0, 2, 1});
+    shape->place(ui->buttonRow, {0, 1});
+    shape->place(ui->levelMeter, {1, 1});
+    shape->place(ui->statusLabel, {2, 1});
+    shape->place(ui->callList, {3, 1});
+    shape->setStretch({0, 0, 1, 0, 0, 0, 2}, {0, 0, 0, 1}, {1, 1});
     files_.setMaxThreadCount(1);
     for (const SelcallStandard& standard : SelcallStandards::all()) {
         auto* item = new QListWidgetItem(fromView(standard.name), ui->standardsList);
@@ -81,7 +98,7 @@ ListenViewController::ListenViewController(SonaroAppDelegate& engine, QWidget* p
     ui->callList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->callList->header()->setAccessibleName(tr("Columns of the call log"));
     ui->inputBox->view()->setAccessibleName(tr("Inputs"));
-    ui->inputBox->addItem(tr("The system's default input"), QString()); // the others once listed
+    ui->inputBox->addItem(tr("System default"), QString()); // the others once listed
     ListenSession::Handlers handlers;
     handlers.heard = [this](const DetectedEvent& event, std::chrono::system_clock::time_point at) {
         const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
@@ -170,7 +187,7 @@ void ListenViewController::listInputs()
         QMetaObject::invokeMethod(this, [this, names] {
             const QSignalBlocker quiet(ui->inputBox);
             ui->inputBox->clear();
-            ui->inputBox->addItem(tr("The system's default input"), QString());
+            ui->inputBox->addItem(tr("System default"), QString());
             for (const std::string& name : names)
                 ui->inputBox->addItem(QString::fromStdString(name), QString::fromStdString(name));
             const QString chosen = QString::fromStdString(settings_.inputDevice);

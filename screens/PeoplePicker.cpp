@@ -3,7 +3,9 @@
 #include "ui_PeoplePicker.h"
 
 #include "EdsAddressBooks.h"
+#include "FitRow.h"
 #include "Log.h"
+#include "Touch.h"
 #include "VCardDirectory.h"
 
 #include <QFileDialog>
@@ -36,6 +38,13 @@ PeoplePicker::PeoplePicker(Loader loader, QString where, QWidget* parent)
 {
     ui->setupUi(this);
     setModal(true);
+    FitRow::adopt(ui->buttonRow)->setSpacing(ui->pickerLayout->spacing());
+    // Long names wrap rather than scroll sideways.
+    ui->peopleList->setWordWrap(true);
+    ui->peopleList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui->emptyLabel->setWordWrap(true);
+    Touch::prepare(this);
+    Touch::fitToScreen(this);
     filter_->setSourceModel(people_);
     filter_->setFilterCaseSensitivity(Qt::CaseInsensitive);
     ui->peopleList->setModel(filter_);

@@ -2,6 +2,8 @@
 
 #include "ui_RadioSettingsDialog.h"
 
+#include "Touch.h"
+
 #include <QPushButton>
 
 namespace {
@@ -20,7 +22,7 @@ constexpr KindRow kKinds[] = {
     {PttConfig::Kind::Cm108, QT_TRANSLATE_NOOP("RadioSettingsDialog", "CM108 sound interface"), "/dev/hidraw0"},
     {PttConfig::Kind::Gpio, QT_TRANSLATE_NOOP("RadioSettingsDialog", "GPIO pin"), "17"},
     {PttConfig::Kind::Rigctld, QT_TRANSLATE_NOOP("RadioSettingsDialog", "rigctld on the network"), "127.0.0.1:4532"},
-    {PttConfig::Kind::Vox, QT_TRANSLATE_NOOP("RadioSettingsDialog", "Voice operation (VOX), woken by a lead-in tone"), "0.3:1"},
+    {PttConfig::Kind::Vox, QT_TRANSLATE_NOOP("RadioSettingsDialog", "VOX with a lead-in tone"), "0.3:1"},
 };
 
 // The row of a stored setting that cannot be read: shown as it is, kept unless another is chosen.
@@ -68,12 +70,31 @@ RadioSettingsDialog::RadioSettingsDialog(const RadioSettings& settings, const st
     shownLimit_ = ui->limitBox->value();
     showKind();
 
+    fitFingers();
     connect(ui->pttKindBox, &QComboBox::currentIndexChanged, this, &RadioSettingsDialog::showKind);
     connect(ui->buttons, &QDialogButtonBox::accepted, this, &RadioSettingsDialog::trySave);
     connect(ui->buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 RadioSettingsDialog::~RadioSettingsDialog() = default;
+
+// A phone's width: labels above their fields where both do not fit side by side, device names
+// that do not widen the dialog, and numbers typed rather than stepped with buttons too small to hit.
+void RadioSettingsDialog::fitFingers()
+{
+    ui->form->setRowWrapPolicy(Touch::isPhoneScreen(this) ? QFormLayout::WrapAllRows : QFormLayout::WrapLongRows);
+    ui->form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    for (QComboBox* box : {ui->deviceBox, ui->pttKindBox}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(12);
+    }
+    ui->deviceBox->setProperty("systemNames", true);
+    for (QAbstractSpinBox* box : findChildren<QAbstractSpinBox*>())
+        box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    ui->problemLabel->setWordWrap(true);
+    Touch::prepare(this);
+    Touch::fitToScreen(this);
+}
 
 // Only what the chosen kind needs is shown.
 void RadioSettingsDialog::showKind()

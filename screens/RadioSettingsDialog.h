@@ -25,6 +25,7 @@ public:
     bool settings(RadioSettings& settings) const;
 
 private:
+    void fitFingers();
     void showKind();
     void trySave();
 

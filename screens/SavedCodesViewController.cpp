@@ -2,6 +2,9 @@
 
 #include "ui_SavedCodesViewController.h"
 
+#include "FitRow.h"
+#include "ShapeGrid.h"
+#include "Touch.h"
 #include "Look.h"
 #include "SelcallStandards.h"
 #include "SonaroAppDelegate.h"
@@ -25,6 +28,15 @@ SavedCodesViewController::SavedCodesViewController(SonaroAppDelegate& engine, QW
     , path_(SavedCodesFile::defaultPath())
 {
     ui->setupUi(this);
+    for (QWidget* row : {ui->saveRow, ui->editRow, ui->changeRow})
+        FitRow::adopt(row)->setSpacing(ui->buttonRows->spacing());
+    // On its side: the list beside the buttons, which scroll when large text makes them taller
+    // than the screen.
+    auto* shape = new ShapeGrid(ui->screenLayout, this);
+    shape->place(ui->codeList, {0, 0, 2, 1});
+    shape->place(ui->buttonScroll, {0, 1});
+    shape->place(ui->statusLabel, {1, 1});
+    shape->setStretch({1, 0, 0}, {0, 1}, {1, 1});
     fileContext_.moveToThread(&fileThread_);
     fileThread_.setObjectName(QStringLiteral("saved codes"));
     fileThread_.start();
@@ -176,8 +188,13 @@ bool SavedCodesViewController::callCode(const QString& name)
 
 QString SavedCodesViewController::askName(const QString& title, const QString& proposal)
 {
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, title, tr("Name"), QLineEdit::Normal, proposal, &ok).trimmed();
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(tr("Name"));
+    dialog.setTextValue(proposal);
+    Touch::fitToScreen(&dialog);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    const QString name = dialog.textValue().trimmed();
     return ok ? name : QString();
 }
 
@@ -234,7 +251,10 @@ void SavedCodesViewController::deleteSelected()
     const QString name = selectedName();
     if (name.isEmpty())
         return;
-    if (QMessageBox::question(this, tr("Delete %1?").arg(name), tr("Delete the saved code %1?").arg(name)) != QMessageBox::Yes)
+    QMessageBox ask(QMessageBox::NoIcon, tr("Delete %1?").arg(name), tr("Delete the saved code %1?").arg(name),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    Touch::fitToScreen(&ask);
+    if (ask.exec() != QMessageBox::Yes)
         return;
     const QString said = tr("Deleted %1.").arg(name);
     inBackground([name, said](SavedCodesFile& file) {

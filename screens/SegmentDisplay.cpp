@@ -81,7 +81,8 @@ qreal SegmentDisplay::caretHeight() const
     return glyphHeight(kLargest) / 4;
 }
 
-// The largest size at which the whole text fits; else the smallest, showing the text's end.
+// The largest size at which the whole text fits, across and in height; else the smallest,
+// showing the text's end.
 SegmentDisplay::Layout SegmentDisplay::layout() const
 {
     const QRectF inside = area();
@@ -96,7 +97,7 @@ SegmentDisplay::Layout SegmentDisplay::layout() const
     result.pointSize = kLargest;
     for (qreal size = kLargest; size >= kSmallest; size -= 2) {
         result.pointSize = size;
-        if (cellWidthAt(size) * full.size() <= inside.width())
+        if (cellWidthAt(size) * full.size() <= inside.width() && glyphHeight(size) <= inside.height())
             break;
     }
     result.cellWidth = cellWidthAt(result.pointSize);
@@ -143,17 +144,24 @@ QRectF SegmentDisplay::caretRect() const
     return QRectF(cell.center().x() - width / 2, area().bottom() + height * 0.4, width, height * 0.8);
 }
 
-QSize SegmentDisplay::sizeHint() const
+// Glyphs of this size with a little room above and below, and the caret's band.
+QSize SegmentDisplay::sizeFor(qreal pointSize) const
 {
     const QMargins margins = contentsMargins();
-    // The largest glyphs with a little room above and below, and the caret's band.
-    const qreal height = glyphHeight(kLargest) * 1.25 + (caret_ >= 0 ? caretHeight() * 1.5 : 0);
+    const qreal height = glyphHeight(pointSize) * 1.25 + (caret_ >= 0 ? caretHeight() * 1.5 : 0);
     return QSize(200, static_cast<int>(std::ceil(height)) + margins.top() + margins.bottom());
 }
 
+QSize SegmentDisplay::sizeHint() const
+{
+    return sizeFor(kLargest);
+}
+
+// A phone on its side has little height: the glyphs shrink to fit it, down to a size still
+// read at arm's length.
 QSize SegmentDisplay::minimumSizeHint() const
 {
-    return sizeHint();
+    return sizeFor(kShortest);
 }
 
 void SegmentDisplay::changeEvent(QEvent* event)

@@ -14,6 +14,8 @@ class SegmentDisplay : public QLabel {
 public:
     static constexpr qreal kLargest = 48.0;
     static constexpr qreal kSmallest = 20.0;
+    // The glyphs' size at the display's least height.
+    static constexpr qreal kShortest = 32.0;
 
     explicit SegmentDisplay(QWidget* parent = nullptr);
 
@@ -36,6 +38,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    QSize sizeFor(qreal pointSize) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "ui_SettingsViewController.h"
 
+#include "FitRow.h"
 #include "FloatSlider.h"
 #include "Log.h"
 #include "Look.h"
@@ -36,6 +37,7 @@ SettingsViewController::SettingsViewController(SonaroAppDelegate& engine, QWidge
     , ui(std::make_unique<Ui::SettingsViewController>())
 {
     ui->setupUi(this);
+    FitRow::adopt(ui->buttonRow)->setSpacing(ui->pageLayout->spacing());
     rows_ = {Row{ui->samplerateSlider, ui->samplerateLabel}, Row{ui->gainSlider, ui->gainLabel},
              Row{ui->dtmfTonePauseSlider, ui->dtmfTonePauseLabel}, Row{ui->zveiTonePauseSlider, ui->zveiTonePauseLabel},
              Row{ui->zveiRepeatPauseSlider, ui->zveiRepeatPauseLabel}};
@@ -131,6 +133,11 @@ void SettingsViewController::saveSettings()
     ui->saveStatusLabel->setText(saved ? tr("Saved.") : tr("Could not save the settings; the ones saved before stay."));
     Look::set(ui->saveStatusLabel, "failed", !saved);
     saveStatusTimer_.start();
+}
+
+void SettingsViewController::addAtFoot(QWidget* part)
+{
+    ui->pageLayout->addWidget(part);
 }
 
 void SettingsViewController::openRadioSettings()

@@ -32,6 +32,8 @@ public:
     void saveSettings();
     // The sound device and push-to-talk, in a dialog with a save of its own.
     void openRadioSettings();
+    // Below the settings, scrolled with them.
+    void addAtFoot(QWidget* part);
 
 signals:
     // The radio's settings were stored: the window connects the radio afresh.

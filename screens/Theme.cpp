@@ -1,7 +1,11 @@
 #include "Theme.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QPalette>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +43,8 @@ const char* const kSheet = R"(
         QPushButton#tone1750Key, QPushButton#tone2135Key, QPushButton#resetButton, QPushButton#saveButton,
         QPushButton#versionButton, QPushButton#openFileButton, QPushButton#cancelButton,
         QPushButton#backButton, QPushButton#listenButton, QPushButton#exportButton { font-size: 17pt; }
+        QPushButton#contactsKey, QPushButton#callKey { font-size: 16pt; }
+        QPushButton#backspaceKey { font-size: 22pt; }
         QPushButton#listenButton:checked { background: @accent; color: #ffffff; }
         QPushButton#saveDialStringButton, QPushButton#saveZveiCodeButton, QPushButton#editButton,
         QPushButton#renameButton, QPushButton#deleteButton, QPushButton#radioButton { font-size: 14pt; }
@@ -49,9 +55,12 @@ const char* const kSheet = R"(
             border: 1px solid @border; color: @text;
         }
         QComboBox QAbstractItemView { background: @field; color: @text; selection-background-color: @accent; }
-        QCheckBox { font-size: 14pt; }
+        QComboBox QAbstractItemView::item { min-height: 44px; padding: 0 8px; }
+        QCheckBox { font-size: 14pt; min-height: 44px; }
+        QCheckBox::indicator, QListWidget::indicator { width: 26px; height: 26px; }
         QListWidget#codeList { font-size: 17pt; border: none; }
         QListWidget#standardsList, QTreeWidget#callList { font-size: 14pt; }
+        QListWidget#standardsList::item, QTreeWidget#callList::item { min-height: 44px; }
         QListWidget#codeList::item { padding: 12px 8px; border-bottom: 1px solid @line; }
         QListWidget#codeList::item:selected { background: @accent; color: #ffffff; }
         QLabel#statusLabel, QLabel#problemLabel { color: @muted; }
@@ -78,14 +87,38 @@ const char* const kSheet = R"(
         QLabel { font-size: 14pt; }
         QSlider::groove:horizontal { height: 8px; background: @key; border-radius: 4px; }
         QSlider::sub-page:horizontal { background: @accent; border-radius: 4px; }
-        QSlider::handle:horizontal { background: @text; width: 28px; margin: -10px 0; border-radius: 14px; }
+        QSlider { min-height: 48px; }
+        QSlider::handle:horizontal {
+            width: 44px; margin: -18px 0;
+            background: qradialgradient(cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5,
+                                        stop: 0 @text, stop: 0.62 @text, stop: 0.66 transparent);
+        }
         QTabWidget::pane { border: none; }
-        QTabBar::tab { background: @field; padding: 12px 0; font-size: 11pt; }
+        QTabBar { font-size: 9pt; }
+        QTabBar::tab { background: @field; padding: 0; height: 48px; }
         QTabBar::tab:selected { color: @good; background: @line; }
         QMessageBox { background: @field; border: 2px solid @accent; border-radius: 12px; }
-        QMessageBox QLabel { min-width: 14em; padding: 12px; background: transparent; }
+        QMessageBox QLabel { padding: 12px; background: transparent; }
         QMessageBox QPushButton { font-size: 17pt; min-width: 5em; }
+        QDialogButtonBox QPushButton { font-size: 17pt; }
     )";
+
+// Every point size grown by the user's text scale, at most doubled.
+QString scaledText(const QString& sheet, double scale)
+{
+    scale = std::clamp(scale, 1.0, 2.0);
+    if (scale == 1.0)
+        return sheet;
+    static const QRegularExpression points(QStringLiteral("([0-9.]+)pt"));
+    QString out;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& match : points.globalMatch(sheet)) {
+        out += sheet.mid(from, match.capturedStart() - from);
+        out += QString::number(match.captured(1).toDouble() * scale, 'f', 1) + QStringLiteral("pt");
+        from = match.capturedEnd();
+    }
+    return out + sheet.mid(from);
+}
 
 } // namespace
 
@@ -110,5 +143,5 @@ void Theme::apply(QApplication& application, Scheme scheme)
     };
     for (const auto& [name, colour] : names)
         sheet.replace(QLatin1String(name), QLatin1String(colour));
-    application.setStyleSheet(sheet);
+    application.setStyleSheet(scaledText(sheet, QApplication::font().pointSizeF() / kDesignPointSize));
 }

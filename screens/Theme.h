@@ -9,6 +9,10 @@ class Theme {
 public:
     enum class Scheme { Dark, Light };
 
+    // The text size the sheet's point sizes are drawn for. A user who asks the desktop for larger
+    // text gets every size in proportion; smaller asks keep these, which a thumb needs.
+    static constexpr double kDesignPointSize = 10.0;
+
     // Dark when the desktop's windows are.
     static Scheme schemeOf(const QPalette& palette);
     static void apply(QApplication& application);

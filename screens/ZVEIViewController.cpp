@@ -2,6 +2,7 @@
 
 #include "ui_ZVEIViewController.h"
 
+#include "ShapeGrid.h"
 #include "SegmentDisplay.h"
 #include "Log.h"
 #include "Look.h"
@@ -27,6 +28,14 @@ ZVEIViewController::ZVEIViewController(SonaroAppDelegate& engine, QWidget* paren
     , ui(std::make_unique<Ui::ZVEIViewController>())
 {
     ui->setupUi(this);
+    // On its side: the standard, the display and the calls beside the digits.
+    auto* shape = new ShapeGrid(ui->screenLayout, this);
+    shape->place(ui->standardRow, {0, 0});
+    shape->place(ui->numbersLabel, {1, 0});
+    shape->place(ui->callRow, {2, 0});
+    shape->place(ui->toneRow, {3, 0});
+    shape->place(ui->digitPad, {0, 1, 4, 1});
+    shape->setStretch({0, 0, 1, 0, 0}, {0, 1, 0, 0}, {1, 1});
     for (const SelcallStandard& standard : SelcallStandards::all())
         ui->standardBox->addItem(QString::fromUtf8(standard.name.data(), static_cast<qsizetype>(standard.name.size())),
                                  QString::fromUtf8(standard.id.data(), static_cast<qsizetype>(standard.id.size())));

@@ -5,7 +5,7 @@
     <name>DTMFViewController</name>
     <message>
         <source>Keypad</source>
-        <translation>Tastenfeld</translation>
+        <translation>Tasten</translation>
     </message>
     <message>
         <source>1</source>
@@ -179,7 +179,7 @@
     </message>
     <message>
         <source>Export CSV…</source>
-        <translation>Als CSV exportieren…</translation>
+        <translation>CSV-Export…</translation>
     </message>
     <message>
         <source>Input level</source>
@@ -229,8 +229,8 @@
         </translation>
     </message>
     <message>
-        <source>The system&apos;s default input</source>
-        <translation>Standardeingang des Systems</translation>
+        <source>System default</source>
+        <translation>Systemstandard</translation>
     </message>
     <message>
         <source>%1 (not found)</source>
@@ -355,8 +355,8 @@
 <context>
     <name>RadioSettingsDialog</name>
     <message>
-        <source>Voice operation (VOX), woken by a lead-in tone</source>
-        <translation>Sprachsteuerung (VOX), geweckt durch einen Vorlaufton</translation>
+        <source>VOX with a lead-in tone</source>
+        <translation>VOX mit Vorlaufton</translation>
     </message>
     <message>
         <source>Lead-in (seconds:level)</source>
@@ -577,7 +577,7 @@
     <name>SettingsViewController</name>
     <message>
         <source>Settings</source>
-        <translation>Einstellungen</translation>
+        <translation>Extras</translation>
     </message>
     <message>
         <source>Sample rate</source>
@@ -636,8 +636,8 @@
         <translation>%.1f s</translation>
     </message>
     <message>
-        <source>Sound device and push-to-talk…</source>
-        <translation>Audiogerät und Sendetaste …</translation>
+        <source>Sound and radio…</source>
+        <translation>Ton und Funkgerät …</translation>
     </message>
 </context>
 <context>
@@ -648,7 +648,7 @@
     </message>
     <message>
         <source>Keypad</source>
-        <translation>Tastenfeld</translation>
+        <translation>Tasten</translation>
     </message>
     <message>
         <source>ZVEI</source>
@@ -656,7 +656,7 @@
     </message>
     <message>
         <source>Settings</source>
-        <translation>Einstellungen</translation>
+        <translation>Extras</translation>
     </message>
     <message>
         <source>Radio message</source>
@@ -684,7 +684,7 @@
     </message>
     <message>
         <source>Listen</source>
-        <translation>Empfang</translation>
+        <translation>Hören</translation>
     </message>
 </context>
 <context>
