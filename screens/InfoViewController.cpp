@@ -40,8 +40,6 @@ void InfoViewController::versionInfoClick()
     // a plain OK, and centred over the window rather than wherever the display puts it.
     if (QAbstractButton* ok = alert->button(QMessageBox::Ok))
         ok->setIcon(QIcon());
-    if (auto* text = alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        text->setMinimumWidth(std::min(text->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 14, screen()->availableSize().width() * 2 / 3));
     alert->adjustSize();
     const QRect over = window()->frameGeometry();
     alert->move(over.center() - QPoint(alert->width() / 2, alert->height() / 2));

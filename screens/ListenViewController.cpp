@@ -95,7 +95,12 @@ ListenViewController::ListenViewController(SonaroAppDelegate& engine, QWidget* p
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    ui->callList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // One column that wraps, rather than four that widen the log sideways on a phone.
+    ui->callList->setHeaderHidden(true);
+    for (int column = 1; column < ui->callList->columnCount(); ++column)
+        ui->callList->setColumnHidden(column, true);
+    ui->callList->setWordWrap(true);
+    ui->callList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->callList->header()->setAccessibleName(tr("Columns of the call log"));
     ui->inputBox->view()->setAccessibleName(tr("Inputs"));
     ui->inputBox->addItem(tr("System default"), QString()); // the others once listed
@@ -114,6 +119,12 @@ ListenViewController::ListenViewController(SonaroAppDelegate& engine, QWidget* p
     connect(ui->exportButton, &QAbstractButton::clicked, this, &ListenViewController::chooseExport);
     connect(ui->inputBox, &QComboBox::activated, this, &ListenViewController::rememberChoices);
     connect(ui->standardsList, &QListWidget::itemChanged, this, &ListenViewController::rememberChoices);
+    // A finger ticks a standard anywhere on its row, not only on the box.
+    connect(ui->standardsList, &QListWidget::itemPressed, this, [this](QListWidgetItem* item) { pressedTick_ = item->checkState(); });
+    connect(ui->standardsList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (item->checkState() == pressedTick_)
+            item->setCheckState(pressedTick_ == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    });
     connect(ui->mqttEdit, &QLineEdit::editingFinished, this, &ListenViewController::rememberChoices);
 }
 
@@ -339,10 +350,19 @@ void ListenViewController::showLevel(float peak)
     ui->levelMeter->setValue(std::clamp(static_cast<int>(std::lround(kMeterFloorDb + db)), 0, kMeterFloorDb));
 }
 
+// Each call on a line or two that a phone's width shows whole: when, what and the code, then the
+// saved name. The columns behind it (kind, code, name) are kept for whoever reads them.
 QTreeWidgetItem* ListenViewController::rowFor(const HeardCall& call) const
 {
-    const QString time = QDateTime::fromMSecsSinceEpoch(call.atMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return new QTreeWidgetItem(QStringList{time, kindLabel(call), codeText(call), nameOf_ ? nameOf_(call) : QString()});
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(call.atMs);
+    const QString time = at.toString(at.date() == QDate::currentDate() ? QStringLiteral("HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString name = nameOf_ ? nameOf_(call) : QString();
+    QString summary = QStringLiteral("%1 · %2 · %3").arg(time, kindLabel(call), codeText(call));
+    if (!name.isEmpty())
+        summary += QLatin1Char('\n') + name;
+    auto* row = new QTreeWidgetItem(QStringList{summary, kindLabel(call), codeText(call), name});
+    row->setToolTip(0, at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return row;
 }
 
 // Newest first.

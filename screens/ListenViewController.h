@@ -78,6 +78,7 @@ private:
     std::unique_ptr<ListenSession> session_;
     std::shared_ptr<MqttPublisher> publisher_;
     QThreadPool files_; // one thread: the log's writes stay in order
+    Qt::CheckState pressedTick_ = Qt::Unchecked;
     QString logPath_;
     std::vector<HeardCall> calls_;
     std::function<QString(const HeardCall&)> nameOf_;

@@ -41,10 +41,15 @@ PeoplePicker::PeoplePicker(Loader loader, QString where, QWidget* parent)
     FitRow::adopt(ui->buttonRow)->setSpacing(ui->pickerLayout->spacing());
     // Long names wrap rather than scroll sideways.
     ui->peopleList->setWordWrap(true);
+    ui->peopleList->setResizeMode(QListView::Adjust);
+    // Its rows are laid out for a width that a scroll bar coming and going would change.
+    ui->peopleList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ui->peopleList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->emptyLabel->setWordWrap(true);
     Touch::prepare(this);
-    Touch::fitToScreen(this);
+    // A list to pick from: room for a dozen names on a desktop, the whole screen on a phone.
+    resize(440, 640);
+    Touch::fitToScreen(this, Touch::Fill::WholePhone);
     filter_->setSourceModel(people_);
     filter_->setFilterCaseSensitivity(Qt::CaseInsensitive);
     ui->peopleList->setModel(filter_);

@@ -82,12 +82,13 @@ RadioSettingsDialog::~RadioSettingsDialog() = default;
 // that do not widen the dialog, and numbers typed rather than stepped with buttons too small to hit.
 void RadioSettingsDialog::fitFingers()
 {
-    ui->form->setRowWrapPolicy(Touch::isPhoneScreen(this) ? QFormLayout::WrapAllRows : QFormLayout::WrapLongRows);
     ui->form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    for (QComboBox* box : {ui->deviceBox, ui->pttKindBox}) {
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(12);
+    if (Touch::isPhoneScreen(this)) {
+        ui->form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+        ui->pttKindBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     }
+    ui->deviceBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ui->deviceBox->setMinimumContentsLength(12);
     ui->deviceBox->setProperty("systemNames", true);
     for (QAbstractSpinBox* box : findChildren<QAbstractSpinBox*>())
         box->setButtonSymbols(QAbstractSpinBox::NoButtons);

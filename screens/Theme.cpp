@@ -30,7 +30,7 @@ const char* const kSheet = R"(
         QWidget { background: @window; color: @text; }
         QPushButton {
             background: @key; border: none; border-radius: 16px;
-            font-size: 26pt; font-weight: 600; min-height: 56px; padding: 4px;
+            font-size: 26pt; font-weight: 600; min-height: 48px; padding: 4px;
         }
         QPushButton:pressed { background: @accent; }
         QPushButton#callKey, QPushButton#callOnceKey, QPushButton#callTwiceKey { background: #1d7a3c; color: #ffffff; }
@@ -57,7 +57,11 @@ const char* const kSheet = R"(
         QComboBox QAbstractItemView { background: @field; color: @text; selection-background-color: @accent; }
         QComboBox QAbstractItemView::item { min-height: 44px; padding: 0 8px; }
         QCheckBox { font-size: 14pt; min-height: 44px; }
-        QCheckBox::indicator, QListWidget::indicator { width: 26px; height: 26px; }
+        QCheckBox::indicator { width: 26px; height: 26px; }
+        QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }
+        QScrollBar::handle:vertical { background: @dimmed; border-radius: 4px; min-height: 32px; }
+        QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+        QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
         QListWidget#codeList { font-size: 17pt; border: none; }
         QListWidget#standardsList, QTreeWidget#callList { font-size: 14pt; }
         QListWidget#standardsList::item, QTreeWidget#callList::item { min-height: 44px; }
@@ -99,8 +103,7 @@ const char* const kSheet = R"(
         QTabBar::tab:selected { color: @good; background: @line; }
         QMessageBox { background: @field; border: 2px solid @accent; border-radius: 12px; }
         QMessageBox QLabel { padding: 12px; background: transparent; }
-        QMessageBox QPushButton { font-size: 17pt; min-width: 5em; }
-        QDialogButtonBox QPushButton { font-size: 17pt; }
+        QMessageBox QPushButton, QDialogButtonBox QPushButton { font-size: 15pt; padding: 4px 8px; min-width: 64px; }
     )";
 
 // Every point size grown by the user's text scale, at most doubled.

@@ -1,6 +1,7 @@
 #include "Touch.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -15,7 +16,11 @@ namespace {
 // Resizes and places a dialog each time it is shown, after Qt has placed it.
 class ScreenFit final : public QObject {
 public:
-    using QObject::QObject;
+    ScreenFit(QWidget* dialog, Touch::Fill fill)
+        : QObject(dialog)
+        , fill_(fill)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -26,7 +31,7 @@ protected:
     }
 
 private:
-    static void fit(QWidget* dialog)
+    void fit(QWidget* dialog) const
     {
         const QScreen* screen = dialog->screen();
         if (!screen)
@@ -37,7 +42,10 @@ private:
         // A phone's dialogs take its whole width, as its own do.
         const int width = Touch::isPhoneScreen(dialog) ? most.width() : std::min(std::max(dialog->width(), dialog->sizeHint().width()), most.width());
         // Text that wraps at this width asks for more height than the dialog's hint says.
-        const int height = std::max(dialog->sizeHint().height(), dialog->hasHeightForWidth() ? dialog->heightForWidth(width) : 0);
+        const bool whole = fill_ == Touch::Fill::WholePhone && Touch::isPhoneScreen(dialog);
+        const int height = whole ? most.height()
+                                 : std::max({dialog->height(), dialog->sizeHint().height(),
+                                             dialog->hasHeightForWidth() ? dialog->heightForWidth(width) : 0});
         dialog->resize(width, std::min(height, most.height()));
         QRect placed = dialog->frameGeometry();
         if (Touch::isPhoneScreen(dialog) && dialog->findChild<QLineEdit*>())
@@ -46,6 +54,8 @@ private:
         placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() - placed.height() + 1)));
         dialog->move(placed.topLeft());
     }
+
+    Touch::Fill fill_;
 };
 
 } // namespace
@@ -55,22 +65,23 @@ void Touch::prepare(QWidget* root)
     for (QComboBox* box : root->findChildren<QComboBox*>()) {
         // Only a styled delegate takes the sheet's row height; long names wrap in the list.
         box->setItemDelegate(new QStyledItemDelegate(box));
+        if (box->view()->accessibleName().isEmpty())
+            box->view()->setAccessibleName(box->accessibleName());
         if (auto* list = qobject_cast<QListView*>(box->view())) {
             list->setWordWrap(true);
             list->setTextElideMode(Qt::ElideNone);
         }
     }
-    for (QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
-        if (qobject_cast<QComboBox*>(view->parentWidget()))
-            continue;
-        QScroller::grabGesture(view->viewport(), QScroller::TouchGesture);
-        view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    for (QAbstractScrollArea* area : root->findChildren<QAbstractScrollArea*>()) {
+        QScroller::grabGesture(area->viewport(), QScroller::TouchGesture);
+        if (auto* view = qobject_cast<QAbstractItemView*>(area))
+            view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     }
 }
 
-void Touch::fitToScreen(QWidget* dialog)
+void Touch::fitToScreen(QWidget* dialog, Fill fill)
 {
-    dialog->installEventFilter(new ScreenFit(dialog));
+    dialog->installEventFilter(new ScreenFit(dialog, fill));
 }
 
 bool Touch::isPhoneScreen(const QWidget* widget)

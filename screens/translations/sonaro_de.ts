@@ -162,8 +162,8 @@
         <translation>MQTT</translation>
     </message>
     <message>
-        <source>host:1883/topic (none)</source>
-        <translation>host:1883/thema (keiner)</translation>
+        <source>host:1883/topic</source>
+        <translation>host:1883/thema</translation>
     </message>
     <message>
         <source>MQTT broker and topic</source>

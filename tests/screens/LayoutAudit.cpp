@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QTreeView>
 #include <QStyleOptionSlider>
 #include <QTabBar>
 
@@ -84,7 +86,12 @@ bool isAncestor(const QWidget* up, const QWidget* down)
 
 void checkSqueezed(const QWidget* w, QStringList& out)
 {
-    const QSize least = w->minimumSizeHint();
+    // A fixed size is the size hint, which Qt may make a pixel smaller than the least hint.
+    QSize least = w->minimumSizeHint();
+    if (w->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed)
+        least.setWidth(std::min(least.width(), w->sizeHint().width()));
+    if (w->sizePolicy().verticalPolicy() == QSizePolicy::Fixed)
+        least.setHeight(std::min(least.height(), w->sizeHint().height()));
     // Item views and sliders say what they like, not what they need; a word-wrapped label is
     // judged by its height for the width it has.
     if (qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractSlider*>(w))
@@ -129,6 +136,14 @@ void checkTabs(const QTabBar* bar, QStringList& out)
     }
 }
 
+constexpr int kRowPadding = 12;
+
+bool isHiddenColumn(const QAbstractItemView* view, int column)
+{
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    return tree && tree->isColumnHidden(column);
+}
+
 void checkRows(const QAbstractItemView* view, QStringList& out)
 {
     const QAbstractItemModel* model = view->model();
@@ -143,8 +158,14 @@ void checkRows(const QAbstractItemView* view, QStringList& out)
             const QModelIndex index = model->index(row, column, view->rootIndex());
             const QRect cell = view->visualRect(index);
             const int needs = view->fontMetrics().horizontalAdvance(index.data().toString().section(QLatin1Char('\n'), 0, 0));
-            if (cell.isValid() && (view->property("wordWrap").toBool() ? view->sizeHintForRow(row) > cell.height() : needs > cell.width()))
-                out << QStringLiteral("%1: row %2 column %3 \"%4\" is cut").arg(nameOf(view)).arg(row).arg(column).arg(index.data().toString());
+            if (!cell.isValid() || isHiddenColumn(view, column))
+                continue;
+            const bool wraps = view->property("wordWrap").toBool();
+            // A row's own padding may run a pixel or two under the scroll bar; its text may not.
+            const bool across = cell.left() >= 0 && cell.right() <= view->viewport()->width() + kRowPadding;
+            if (!across || (wraps ? view->sizeHintForRow(row) > cell.height() : needs > cell.width()))
+                out << QStringLiteral("%1: row %2 column %3 \"%4\" is cut (%5 in %6 px)").arg(nameOf(view)).arg(row).arg(column)
+                           .arg(index.data().toString(), rectText(cell)).arg(view->viewport()->width());
         }
     }
 }
@@ -176,6 +197,18 @@ struct SliderOption : QSlider {
     }
 };
 
+void checkPlaceholder(const QLineEdit* edit, QStringList& out)
+{
+    if (edit->placeholderText().isEmpty() || !edit->text().isEmpty())
+        return;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    const QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const int needs = edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 4;
+    if (needs > room.width())
+        out << QStringLiteral("%1: its hint \"%2\" needs %3 px, has %4").arg(nameOf(edit), edit->placeholderText()).arg(needs).arg(room.width());
+}
+
 void checkSlider(const QSlider* slider, QStringList& out)
 {
     const QStyleOptionSlider option = SliderOption::of(slider);
@@ -192,6 +225,8 @@ void checkTouch(QWidget* w, QStringList& out)
         checkSlider(slider, out);
     if (auto* view = qobject_cast<QAbstractItemView*>(w))
         return checkRows(view, out);
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        checkPlaceholder(edit, out);
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
         checkRows(combo->view(), out);
         checkChoices(combo, out);

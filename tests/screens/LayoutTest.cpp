@@ -4,6 +4,7 @@
 
 #include "DTMFViewController.h"
 #include "LayoutAudit.h"
+#include "ListenViewController.h"
 #include "PeoplePicker.h"
 #include "RadioSettingsDialog.h"
 #include "SavedCodesViewController.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
@@ -100,7 +102,7 @@ QStringList prefixed(const QString& where, const QStringList& findings)
 QStringList judgeDialog(QWidget* dialog, const QString& what)
 {
     QStringList out;
-    QTest::qWait(20);
+    QTest::qWait(200); // a list lays its rows out again 100 ms after a resize
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     if (!screen.contains(dialog->frameGeometry()))
         out << QStringLiteral("%1: %2×%3 does not fit the screen %4×%5").arg(what).arg(dialog->frameGeometry().width())
@@ -170,6 +172,23 @@ void LayoutTest::looks()
     QTest::newRow("German, large text") << QLocale(QLocale::German, QLocale::Germany) << 1.25;
 }
 
+// A log of calls heard, one with a long saved name.
+void hearSomeCalls(ListenViewController& listen, const QTemporaryDir& folder)
+{
+    QFile log(folder.filePath(QStringLiteral("calls.jsonl")));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write(R"({"at":"2026-12-14T08:01:02.000Z","kind":"dtmf","key":"004930123456789","ms":1200}
+{"at":"2026-12-14T08:02:03.000Z","kind":"selcall","standard":"zvei1","code":"21534","ms":350}
+{"at":"2026-12-14T08:03:04.000Z","kind":"tone","hz":1750,"ms":2000}
+)");
+    log.close();
+    listen.setNameOf([](const HeardCall& call) {
+        return call.kind == QLatin1String("selcall") ? QStringLiteral("Freiwillige Feuerwehr Oberammergau Löschzug Nord") : QString();
+    });
+    listen.setLogFile(log.fileName());
+    QVERIFY(QTest::qWaitFor([&listen] { return listen.calls().size() == 3; }, 5000));
+}
+
 void LayoutTest::screens()
 {
     QFETCH(QLocale, locale);
@@ -178,6 +197,9 @@ void LayoutTest::screens()
     SonaroWindow window(harness().engine());
     place(window);
     QTabWidget* tabs = window.tabBarController();
+    QTemporaryDir folder;
+    tabs->setCurrentIndex(3); // the log is read once its screen is first shown
+    hearSomeCalls(*qobject_cast<ListenViewController*>(tabs->widget(3)), folder);
     QStringList out;
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);

@@ -47,8 +47,10 @@ void ShellTest::screensInOrder()
     QVERIFY(tabs->widget(4)->findChild<InfoViewController*>());
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(tabs->tabPosition(), QTabWidget::South);
+    // A phone's shape on a desktop; as small as a phone on its side, and as wide as one may want.
     QVERIFY(window.height() > window.width());
-    QVERIFY(window.maximumWidth() < window.minimumHeight()); // portrait, however it is resized
+    QCOMPARE(window.minimumSize(), QSize(360, 294));
+    QCOMPARE(window.maximumWidth(), QWIDGETSIZE_MAX);
 }
 
 void ShellTest::viewsLoadWhenFirstShown()
@@ -92,7 +94,8 @@ void ShellTest::versionAlert()
     QCOMPARE(alert->buttons().size(), 1);
     QCOMPARE(alert->buttons().first()->text(), QStringLiteral("OK"));
     // Laid out to be read: wide enough for its text, a plain OK, centred over the window.
-    QVERIFY(alert->width() >= alert->fontMetrics().horizontalAdvance(alert->text()) + 48);
+    auto* label = alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label && label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(alert->text()));
     QVERIFY(alert->buttons().first()->icon().isNull());
     const QPoint offset = alert->geometry().center() - info.window()->frameGeometry().center();
     QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
@@ -169,7 +172,8 @@ void ShellTest::germanSpeaksGermanThroughout()
         QStringList titles;
         for (int i = 0; i < tabs->count(); ++i)
             titles << tabs->tabText(i);
-        QCOMPARE(titles, (QStringList{"Tastenfeld", "ZVEI", "Codes", "Empfang", "Einstellungen"}));
+        // Short enough for five tabs across a phone, at large text too.
+    QCOMPARE(titles, (QStringList{"Tasten", "ZVEI", "Codes", "Hören", "Extras"}));
         QCOMPARE(tabs->widget(0)->findChild<QAbstractButton*>("callKey")->text(), QStringLiteral("Wählen"));
         QCOMPARE(tabs->widget(0)->findChild<QAbstractButton*>("contactsKey")->text(), QStringLiteral("Kontakte"));
         QCOMPARE(tabs->widget(1)->findChild<QAbstractButton*>("tone1750Key")->accessibleName(), QStringLiteral("Rufton 1750 Hz"));
