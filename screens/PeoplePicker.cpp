@@ -42,8 +42,6 @@ PeoplePicker::PeoplePicker(Loader loader, QString where, QWidget* parent)
     // Long names wrap rather than scroll sideways.
     ui->peopleList->setWordWrap(true);
     ui->peopleList->setResizeMode(QListView::Adjust);
-    // Its rows are laid out for a width that a scroll bar coming and going would change.
-    ui->peopleList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ui->peopleList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->emptyLabel->setWordWrap(true);
     Touch::prepare(this);

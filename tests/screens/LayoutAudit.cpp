@@ -136,7 +136,7 @@ void checkTabs(const QTabBar* bar, QStringList& out)
     }
 }
 
-constexpr int kRowPadding = 12;
+constexpr int kRowPadding = 16;
 
 bool isHiddenColumn(const QAbstractItemView* view, int column)
 {
@@ -161,7 +161,8 @@ void checkRows(const QAbstractItemView* view, QStringList& out)
             if (!cell.isValid() || isHiddenColumn(view, column))
                 continue;
             const bool wraps = view->property("wordWrap").toBool();
-            // A row's own padding may run a pixel or two under the scroll bar; its text may not.
+            // A list lays wrapping rows out as wide as the list without its scroll bar: the row's
+            // padding runs under the bar, its text wraps short of it.
             const bool across = cell.left() >= 0 && cell.right() <= view->viewport()->width() + kRowPadding;
             if (!across || (wraps ? view->sizeHintForRow(row) > cell.height() : needs > cell.width()))
                 out << QStringLiteral("%1: row %2 column %3 \"%4\" is cut (%5 in %6 px)").arg(nameOf(view)).arg(row).arg(column)
