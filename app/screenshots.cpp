@@ -1,8 +1,9 @@
 // sonaro-screenshots: the README's pictures, made headless from the real window.
-// Usage: sonaro-screenshots OUTPUT_DIR [--light] [--german]
-// Dark and English by default: the four screens, the contact picker, a long number and a call in
+// Usage: sonaro-screenshots OUTPUT_DIR [--light] [--german] [--phone]
+// Dark and English by default: the five screens, the contact picker, a long number and a call in
 // progress. --light and --german make the keypad, the ZVEI panel and the settings in that look
-// or language, with "-light" or "-de" in their names.
+// or language, with "-light" or "-de" in their names. --phone fills the screen, as a phone's
+// shell does, and makes every screen, named "phone-" upright and "landscape-" on its side.
 
 #include "AudioOutput.h"
 #include "DTMFViewController.h"
@@ -17,10 +18,12 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +109,22 @@ bool shootScreens(SonaroWindow& window, const QDir& out, const QString& suffix)
     return saved;
 }
 
+// Every screen, the window filling the screen it is on.
+bool shootPhone(SonaroWindow& window, const QDir& out, const QString& suffix)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString shape = screen.width() > screen.height() ? QStringLiteral("landscape-") : QStringLiteral("phone-");
+    QTabWidget* tabs = window.tabBarController();
+    const char* names[] = {"keypad", "zvei", "codes", "listen", "settings"};
+    for (int index = 0; index < tabs->count(); ++index) {
+        tabs->setCurrentIndex(index);
+        QTest::qWait(50);
+        if (!save(shoot(window), out, shape + QString::fromLatin1(names[index]) + suffix))
+            return false;
+    }
+    return true;
+}
+
 // A long number, a call in progress and the contact picker, on the keypad.
 bool shootKeypad(SonaroWindow& window, SonaroAppDelegate& engine, const QDir& out)
 {
@@ -144,11 +163,12 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (arguments.isEmpty()) {
-        std::fprintf(stderr, "usage: sonaro-screenshots OUTPUT_DIR [--light] [--german]\n");
+        std::fprintf(stderr, "usage: sonaro-screenshots OUTPUT_DIR [--light] [--german] [--phone]\n");
         return 2;
     }
     const bool light = arguments.contains(QStringLiteral("--light"));
     const bool german = arguments.contains(QStringLiteral("--german"));
+    const bool phone = arguments.contains(QStringLiteral("--phone"));
     const QString suffix = light ? QStringLiteral("-light") : german ? QStringLiteral("-de") : QString();
     SilentOutput silence;
     AudioOutput::setShared(&silence);
@@ -159,14 +179,19 @@ int main(int argc, char** argv)
     SonaroWindow window(*delegate);
     delegate->applicationDidFinishLaunchingWithOptions();
     delegate->applicationDidBecomeActive();
+    if (phone) {
+        window.setWindowFlag(Qt::FramelessWindowHint);
+        window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    }
     window.show();
 
     const QDir out(arguments.first());
     qobject_cast<DTMFViewController*>(window.tabBarController()->widget(0))->numbersLabel()->setText(QStringLiteral("0049301234567"));
     QTemporaryDir codesFolder;
     auto* codes = qobject_cast<SavedCodesViewController*>(window.tabBarController()->widget(2));
-    const bool shot = fillCodes(*codes, codesFolder) && shootScreens(window, out, suffix)
-        && (!suffix.isEmpty() || shootKeypad(window, *delegate, out));
+    const bool shot = fillCodes(*codes, codesFolder)
+        && (phone ? shootPhone(window, out, german ? QStringLiteral("-de") : QString())
+                  : shootScreens(window, out, suffix) && (!suffix.isEmpty() || shootKeypad(window, *delegate, out)));
     AudioOutput::setShared(nullptr);
     return shot ? 0 : 1;
 }
