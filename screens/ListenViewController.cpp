@@ -2,11 +2,11 @@
 
 #include "ui_ListenViewController.h"
 
-#include "FitRow.h"
-#include "ShapeGrid.h"
 #include "CallLogFile.h"
+#include "CallLogRow.h"
 #include "DetectedEvent.h"
 #include "EventText.h"
+#include "FitRow.h"
 #include "ListenSession.h"
 #include "Log.h"
 #include "Look.h"
@@ -14,6 +14,7 @@
 #include "SdlAudioDevice.h"
 #include "SdlCaptureDevice.h"
 #include "SelcallStandards.h"
+#include "ShapeGrid.h"
 #include "SonaroAppDelegate.h"
 #include "UserDefaults.h"
 
@@ -23,6 +24,7 @@
 #include <QFileDialog>
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QListWidgetItem>
 #include <QTreeWidgetItem>
 #include <QThreadPool>
@@ -42,24 +44,6 @@ QString fromView(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString kindLabel(const HeardCall& call)
-{
-    if (call.kind == QLatin1String("selcall")) {
-        const SelcallStandard* standard = SelcallStandards::find(call.standard.toStdString());
-        return standard ? fromView(standard->name) : call.standard;
-    }
-    if (call.kind == QLatin1String("tone"))
-        return QCoreApplication::translate("ListenViewController", "Call tone");
-    return QStringLiteral("DTMF");
-}
-
-QString codeText(const HeardCall& call)
-{
-    if (call.kind == QLatin1String("tone"))
-        return QCoreApplication::translate("ListenViewController", "%1 Hz, %2 s").arg(call.code).arg(call.ms / 1000.0, 0, 'f', 1);
-    return call.code;
-}
-
 UserDefaults& storeOf(const SonaroAppDelegate& engine)
 {
     return engine.defaults() ? *engine.defaults() : UserDefaults::standardUserDefaults();
@@ -73,12 +57,32 @@ ListenViewController::ListenViewController(SonaroAppDelegate& engine, QWidget* p
     , logPath_(CallLogFile::defaultPath())
 {
     ui->setupUi(this);
+    fitShapes();
+    files_.setMaxThreadCount(1);
+    fillChoices();
+    ListenSession::Handlers handlers;
+    handlers.heard = [this](const DetectedEvent& event, std::chrono::system_clock::time_point at) {
+        const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+        QMetaObject::invokeMethod(this, [this, call = CallLogRow::callFrom(event, ms), json = EventText::json(event)] { heard(call, json); },
+                                  Qt::QueuedConnection);
+    };
+    handlers.level = [this](float peak) { QMetaObject::invokeMethod(this, [this, peak] { showLevel(peak); }, Qt::QueuedConnection); };
+    handlers.ended = [this](const std::string& why) {
+        QMetaObject::invokeMethod(this, [this, why = QString::fromStdString(why)] { ended(why); }, Qt::QueuedConnection);
+    };
+    session_ = std::make_unique<ListenSession>(std::move(handlers));
+    connectControls();
+}
+
+// Upright, one part above the other; on its side, what to listen to on the left, and the
+// buttons, the level and the log on the right. Narrow, the buttons stand one above the other.
+void ListenViewController::fitShapes()
+{
     FitRow::adopt(ui->buttonRow)->setSpacing(ui->screenLayout->spacing());
     ui->sourceForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     ui->inputBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ui->inputBox->setMinimumContentsLength(12);
     ui->inputBox->setProperty("systemNames", true);
-    // On its side: what to listen to on the left, the buttons, the level and the log on the right.
     auto* shape = new ShapeGrid(ui->screenLayout, this);
     shape->place(ui->sourceForm, {0, 0});
     shape->place(ui->standardsTitle, {1, 0});
@@ -88,7 +92,10 @@ ListenViewController::ListenViewController(SonaroAppDelegate& engine, QWidget* p
     shape->place(ui->statusLabel, {2, 1});
     shape->place(ui->callList, {3, 1});
     shape->setStretch({0, 0, 1, 0, 0, 0, 2}, {0, 0, 0, 1}, {1, 1});
-    files_.setMaxThreadCount(1);
+}
+
+void ListenViewController::fillChoices()
+{
     for (const SelcallStandard& standard : SelcallStandards::all()) {
         auto* item = new QListWidgetItem(fromView(standard.name), ui->standardsList);
         item->setData(Qt::UserRole, fromView(standard.id));
@@ -104,28 +111,32 @@ ListenViewController::ListenViewController(SonaroAppDelegate& engine, QWidget* p
     ui->callList->header()->setAccessibleName(tr("Columns of the call log"));
     ui->inputBox->view()->setAccessibleName(tr("Inputs"));
     ui->inputBox->addItem(tr("System default"), QString()); // the others once listed
-    ListenSession::Handlers handlers;
-    handlers.heard = [this](const DetectedEvent& event, std::chrono::system_clock::time_point at) {
-        const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
-        QMetaObject::invokeMethod(this, [this, call = callFrom(event, ms), json = EventText::json(event)] { heard(call, json); },
-                                  Qt::QueuedConnection);
-    };
-    handlers.level = [this](float peak) { QMetaObject::invokeMethod(this, [this, peak] { showLevel(peak); }, Qt::QueuedConnection); };
-    handlers.ended = [this](const std::string& why) {
-        QMetaObject::invokeMethod(this, [this, why = QString::fromStdString(why)] { ended(why); }, Qt::QueuedConnection);
-    };
-    session_ = std::make_unique<ListenSession>(std::move(handlers));
+}
+
+void ListenViewController::connectControls()
+{
     connect(ui->listenButton, &QAbstractButton::toggled, this, [this](bool on) { on ? startListening() : stopListening(); });
     connect(ui->exportButton, &QAbstractButton::clicked, this, &ListenViewController::chooseExport);
     connect(ui->inputBox, &QComboBox::activated, this, &ListenViewController::rememberChoices);
     connect(ui->standardsList, &QListWidget::itemChanged, this, &ListenViewController::rememberChoices);
-    // A finger ticks a standard anywhere on its row, not only on the box.
-    connect(ui->standardsList, &QListWidget::itemPressed, this, [this](QListWidgetItem* item) { pressedTick_ = item->checkState(); });
+    // A finger ticks a standard anywhere on its row, not only on the box: a tap that the box did
+    // not take changes it. The list does not say when a press lands on the box, so the state
+    // is read as the press arrives.
+    ui->standardsList->viewport()->installEventFilter(this);
     connect(ui->standardsList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (item->checkState() == pressedTick_)
             item->setCheckState(pressedTick_ == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
     connect(ui->mqttEdit, &QLineEdit::editingFinished, this, &ListenViewController::rememberChoices);
+}
+
+bool ListenViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->standardsList->viewport() && event->type() == QEvent::MouseButtonPress) {
+        if (const QListWidgetItem* item = ui->standardsList->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            pressedTick_ = item->checkState();
+    }
+    return ViewController::eventFilter(watched, event);
 }
 
 // The session's threads end first: nothing is told to a screen that is going.
@@ -291,29 +302,6 @@ void ListenViewController::stopPublisher()
     publisher_.reset();
 }
 
-HeardCall ListenViewController::callFrom(const DetectedEvent& event, qint64 atMs)
-{
-    HeardCall call;
-    call.atMs = atMs;
-    call.ms = static_cast<int>(std::lround(event.seconds * 1000));
-    switch (event.kind) {
-    case DetectedEvent::Kind::Dtmf:
-        call.kind = QStringLiteral("dtmf");
-        call.code = QString::fromStdString(event.key);
-        break;
-    case DetectedEvent::Kind::Selcall:
-        call.kind = QStringLiteral("selcall");
-        call.standard = QString::fromStdString(event.standard);
-        call.code = QString::fromStdString(event.code);
-        break;
-    case DetectedEvent::Kind::Tone:
-        call.kind = QStringLiteral("tone");
-        call.code = QString::number(event.hz);
-        break;
-    }
-    return call;
-}
-
 void ListenViewController::heard(const HeardCall& call, const std::string& json)
 {
     if (publisher_)
@@ -321,7 +309,7 @@ void ListenViewController::heard(const HeardCall& call, const std::string& json)
     calls_.push_back(call);
     if (calls_.size() > kMostShown)
         calls_.erase(calls_.begin());
-    ui->callList->insertTopLevelItem(0, rowFor(call));
+    ui->callList->insertTopLevelItem(0, CallLogRow::make(call, nameOf_ ? nameOf_(call) : QString()));
     while (ui->callList->topLevelItemCount() > static_cast<int>(kMostShown))
         delete ui->callList->takeTopLevelItem(ui->callList->topLevelItemCount() - 1);
     files_.start([this, path = logPath_, call] {
@@ -350,28 +338,13 @@ void ListenViewController::showLevel(float peak)
     ui->levelMeter->setValue(std::clamp(static_cast<int>(std::lround(kMeterFloorDb + db)), 0, kMeterFloorDb));
 }
 
-// Each call on a line or two that a phone's width shows whole: when, what and the code, then the
-// saved name. The columns behind it (kind, code, name) are kept for whoever reads them.
-QTreeWidgetItem* ListenViewController::rowFor(const HeardCall& call) const
-{
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(call.atMs);
-    const QString time = at.toString(at.date() == QDate::currentDate() ? QStringLiteral("HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString name = nameOf_ ? nameOf_(call) : QString();
-    QString summary = QStringLiteral("%1 · %2 · %3").arg(time, kindLabel(call), codeText(call));
-    if (!name.isEmpty())
-        summary += QLatin1Char('\n') + name;
-    auto* row = new QTreeWidgetItem(QStringList{summary, kindLabel(call), codeText(call), name});
-    row->setToolTip(0, at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    return row;
-}
-
 // Newest first.
 void ListenViewController::showCalls()
 {
     ui->callList->clear();
     QList<QTreeWidgetItem*> rows;
     for (auto call = calls_.rbegin(); call != calls_.rend(); ++call)
-        rows.append(rowFor(*call));
+        rows.append(CallLogRow::make(*call, nameOf_ ? nameOf_(*call) : QString()));
     ui->callList->addTopLevelItems(rows);
     emit callsShown();
 }

@@ -13,7 +13,6 @@
 class ListenSession;
 class MqttPublisher;
 class QTreeWidgetItem;
-struct DetectedEvent;
 namespace Ui {
 class ListenViewController;
 }
@@ -51,7 +50,6 @@ public:
     QString status() const;
     int level() const;
 
-    static HeardCall callFrom(const DetectedEvent& event, qint64 atMs);
 
 signals:
     void callsShown();
@@ -59,13 +57,16 @@ signals:
 
 protected:
     void viewDidLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitShapes();
+    void fillChoices();
+    void connectControls();
     void heard(const HeardCall& call, const std::string& json);
     void ended(const QString& why);
     void showLevel(float peak);
     void showCalls();
-    QTreeWidgetItem* rowFor(const HeardCall& call) const;
     void chooseExport();
     void loadSettings();
     void listInputs();

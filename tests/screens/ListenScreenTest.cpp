@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -170,4 +171,37 @@ void ListenScreenTest::choicesAreStored()
     QTRY_COMPARE(inputs->currentText(), QStringLiteral("Monitor of Radio (not found)"));
     standards->item(0)->setCheckState(Qt::Unchecked);
     QCOMPARE(ListenSettings::load(harness().store()).standards, std::vector<std::string>{"ccir1"});
+}
+
+// A tap on a standard's name ticks or unticks it, as a tap on its box does, and a tap on the box
+// changes it once, not twice.
+void ListenScreenTest::aFingerTicksAStandardAnywhereOnItsRow()
+{
+    QTemporaryDir folder;
+    ListenViewController screen(harness().engine());
+    screen.setLogFile(folder.filePath(QStringLiteral("calls.jsonl")));
+    screen.resize(360, 720);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    auto* standards = screen.findChild<QListWidget*>(QStringLiteral("standardsList"));
+    QListWidgetItem* zvei2 = standards->item(1);
+    const QRect row = standards->visualItemRect(zvei2);
+    QStyleOptionViewItem option;
+    option.initFrom(standards);
+    option.rect = row;
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    const QRect box = standards->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, standards);
+    QVERIFY(!box.isEmpty());
+    const QPoint onTheName(row.right() - row.width() / 3, row.center().y());
+    QVERIFY(!box.contains(onTheName));
+    struct Tap {
+        QPoint at;
+        Qt::CheckState after;
+    };
+    for (const Tap& tap : {Tap{onTheName, Qt::Checked}, Tap{onTheName, Qt::Unchecked}, Tap{box.center(), Qt::Checked},
+                           Tap{box.center(), Qt::Unchecked}}) {
+        QTest::mouseClick(standards->viewport(), Qt::LeftButton, {}, tap.at);
+        QCOMPARE(zvei2->checkState(), tap.after);
+    }
+    QCOMPARE(ListenSettings::load(harness().store()).standards, std::vector<std::string>{"zvei1"});
 }

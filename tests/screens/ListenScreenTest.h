@@ -12,4 +12,5 @@ private slots:
     void readsTheLogBackAndExportsIt();
     void anInputThatCannotBeOpenedIsSaid();
     void choicesAreStored();
+    void aFingerTicksAStandardAnywhereOnItsRow();
 };

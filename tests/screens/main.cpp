@@ -1,5 +1,6 @@
 // Runs the screen tests headless inside the shared application, over a test engine.
 
+#include "FitRowTest.h"
 #include "KeypadTest.h"
 #include "ListenScreenTest.h"
 #include "OnTheAirTest.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
     failures += QTest::qExec(&air, argc, argv);
     ListenScreenTest listen;
     failures += QTest::qExec(&listen, argc, argv);
+    FitRowTest row;
+    failures += QTest::qExec(&row, argc, argv);
     ShellTest shell;
     failures += QTest::qExec(&shell, argc, argv);
     ScreenHarness::instance().finishSequences();
