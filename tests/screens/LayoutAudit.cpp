@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScroller>
 #include <QSlider>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -262,8 +263,12 @@ QStringList findings(QWidget* top)
     for (QWidget* w : top->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(top) || isInsideCompound(w, top))
             continue;
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && area->horizontalScrollBar()->isVisible())
-            out << QStringLiteral("%1 scrolls sideways").arg(nameOf(w));
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+            if (area->horizontalScrollBar()->isVisible())
+                out << QStringLiteral("%1 scrolls sideways").arg(nameOf(w));
+            if (!QScroller::hasScroller(area->viewport()))
+                out << QStringLiteral("%1 does not scroll by finger").arg(nameOf(w));
+        }
         if (!isJudged(w))
             continue;
         judged << w;
