@@ -245,6 +245,8 @@ std::string playingOption(const CliOptions& options)
     }
     if (!options.outputPath.empty())
         return "--output";
+    if (options.verify)
+        return "--verify";
     if (options.ptt)
         return "--ptt";
     return options.txDelay ? "--tx-delay" : "";
@@ -265,6 +267,8 @@ bool checkOptionsFit(OptionParse& p)
         p.error = "--seconds goes with tone only";
     else if ((options.json || options.mqtt) && !listen)
         p.error = std::string(options.json ? "--json" : "--mqtt") + " goes with listen only";
+    else if (options.verify && options.command == Command::Codes)
+        p.error = "--verify goes with the commands that play";
     else if (listen && !playingOption(options).empty())
         p.error = playingOption(options) + " goes with the commands that play, not with listen";
     return p.error.empty();

@@ -17,6 +17,7 @@ struct CliOptions {
     std::u16string keys;  // dtmf keys or zvei code
     bool twice = false;   // zvei, selcall
     bool quiet = false;   // no DEBUG lines
+    bool verify = false;  // the commands that play: hear the call back and judge it
     // Ids of known standards: the one a selcall plays in, or those listen adds to ZVEI-1.
     std::vector<std::string> standards;
     bool json = false;      // listen: an event a line as JSON

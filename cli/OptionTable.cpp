@@ -74,6 +74,11 @@ const Option kOptions[] = {
      "pause after each pass of a ZVEI code, in seconds", overrideSetting<StoredSettings::kZveiRepeatPause>},
     {"--twice", nullptr, nullptr, "play the ZVEI code twice",
      [](OptionParse& p, const std::string&) { return p.options.twice = true; }},
+    {"--verify", nullptr, nullptr,
+     "hear the call back from the monitor of the device it plays on\n"
+     "(or from the rendered file) and say whether it went out as\n"
+     "dialled; exit status 1 when it did not, or cannot be heard",
+     [](OptionParse& p, const std::string&) { return p.options.verify = true; }},
     {"--seconds", nullptr, "S", "how long the tone sounds (default 1)",
      [](OptionParse& p, const std::string& text) {
          p.sawSeconds = true;

@@ -3,6 +3,7 @@
 #include "BundleInfo.h"
 #include "CliOptions.h"
 #include "DeviceNames.h"
+#include "HearBack.h"
 #include "ListenCommand.h"
 #include "Log.h"
 #include "Mixer.h"
@@ -219,7 +220,8 @@ std::optional<int> answerAtOnce(const CliOptions& options)
 }
 
 // A file to render into is opened before anything plays: one that cannot be written fails at once.
-std::optional<int> openOutput(const CliOptions& options, SoundPath& path)
+// What is rendered is also heard back when the call is to be verified.
+std::optional<int> openOutput(const CliOptions& options, SoundPath& path, HearBack* hearing)
 {
     const bool voiced = options.ptt && options.ptt->kind == PttConfig::Kind::Vox;
     if (options.ptt && options.ptt->keys() && !voiced) {
@@ -235,7 +237,14 @@ std::optional<int> openOutput(const CliOptions& options, SoundPath& path)
         Log::line("cannot write the recording: %s", error.c_str());
         return kRuntimeError;
     }
-    path.renderer = std::make_unique<WavRenderer>(path.mixer, path.outputFile.spool());
+    WavRenderer::Spool spool = path.outputFile.spool();
+    if (hearing) {
+        spool = [spool, hearing](const int16_t* frames, size_t count) {
+            hearing->heardRendered(frames, count);
+            return spool(frames, count);
+        };
+    }
+    path.renderer = std::make_unique<WavRenderer>(path.mixer, std::move(spool));
     path.sink = path.renderer.get();
     return std::nullopt;
 }
@@ -347,7 +356,8 @@ int main(int argc, char** argv)
         return kRuntimeError;
     const bool rendering = !options->outputPath.empty();
     SoundPath path;
-    if (const std::optional<int> status = rendering ? openOutput(*options, path) : std::nullopt)
+    const std::unique_ptr<HearBack> hearing = options->verify ? std::make_unique<HearBack>(HearBack::checkFor(*options)) : nullptr;
+    if (const std::optional<int> status = rendering ? openOutput(*options, path, hearing.get()) : std::nullopt)
         return *status;
     RadioSettings radio = RadioSettings::load(UserDefaults::standardUserDefaults());
     if (options->device && !rendering && !DeviceNames::knownOutput(*options->device))
@@ -364,8 +374,14 @@ int main(int argc, char** argv)
         quitSignal.store(signal);
         endTheCall();
     });
-    if (!rendering && !openDevice(options->device.value_or(radio.outputDevice), path))
+    const std::string output = options->device.value_or(radio.outputDevice);
+    if (!rendering && !openDevice(output, path))
         return kRuntimeError;
+    // A call that cannot be heard back is not sent unchecked.
+    if (std::string why; hearing && !rendering && !hearing->listenTo(output, why)) {
+        Log::line("cannot verify the call: %s; nothing was sent", why.c_str());
+        return kRuntimeError;
+    }
     // Opened only once the sound can be made: a radio keyed for nothing blocks the channel.
     const std::string& problem = rendering || options->ptt ? std::string() : radio.pushToTalkProblem;
     std::shared_ptr<Transmitter> transmitter = RadioLink::connect(ptt, radio.timing, problem);
@@ -373,5 +389,8 @@ int main(int argc, char** argv)
         return leaveUnkeyed(*transmitter, quitSignal.load() ? 128 + quitSignal.load() : kRuntimeError);
     if (const std::optional<int> status = playCall(*options, path, transmitter))
         return *status;
-    return finishRun(path);
+    const int status = finishRun(path);
+    // The verdict on standard output, unless the recording goes there.
+    const int heard = hearing ? hearing->judge(options->outputPath == "-" ? stderr : stdout) : 0;
+    return status != 0 ? status : heard;
 }

@@ -104,6 +104,9 @@ void SdlAudioSetup::nameTheStream()
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Sonaro");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Signalling tones");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "production");
+    // SDL lists the inputs once, as its audio first starts, which the output usually does: the
+    // monitors must be asked for by then, or a later listing lacks them.
+    offerMonitors();
     // SDL would turn SIGINT and SIGTERM into events nobody reads: the program could not be stopped.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
@@ -149,8 +152,6 @@ std::vector<std::string> SdlAudioSetup::listOutputs()
 std::vector<std::string> SdlAudioSetup::deviceNames(bool capture, std::string& error)
 {
     nameTheStream();
-    if (capture)
-        offerMonitors();
     std::lock_guard guard(sdlLock());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();

@@ -2,6 +2,8 @@
 
 #include "SdlAudioSetup.h"
 
+#include <algorithm>
+
 namespace {
 
 // Seconds of sound the listener may fall behind by before any is lost.
@@ -32,7 +34,6 @@ SdlCaptureDevice::~SdlCaptureDevice()
 bool SdlCaptureDevice::open(const std::string& name, std::string& error)
 {
     SdlAudioSetup::nameTheStream();
-    SdlAudioSetup::offerMonitors();
     {
         std::lock_guard guard(SdlAudioSetup::sdlLock());
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -75,4 +76,46 @@ bool SdlCaptureDevice::lost()
 std::vector<std::string> SdlCaptureDevice::inputDevices(std::string& error)
 {
     return SdlAudioSetup::deviceNames(true, error);
+}
+
+namespace {
+
+// The default output's name, as SDL lists the outputs; empty where the driver does not say.
+std::string defaultOutput(std::string& error)
+{
+    SdlAudioSetup::nameTheStream();
+    std::lock_guard guard(SdlAudioSetup::sdlLock());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return {};
+    }
+    char* name = nullptr;
+    SDL_AudioSpec spec{};
+    std::string found;
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0 && name)
+        found = name;
+    else
+        error = "the sound system does not say which output is the default";
+    SDL_free(name);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return found;
+}
+
+} // namespace
+
+std::string SdlCaptureDevice::monitorOf(const std::string& output, std::string& error)
+{
+    const std::string name = output.empty() ? defaultOutput(error) : output;
+    if (name.empty())
+        return {};
+    std::string unlisted;
+    const std::vector<std::string> inputs = inputDevices(unlisted);
+    // PulseAudio names it in the user's language ("Monitor of …", "Monitor von …"), after the output.
+    const auto monitor = std::find_if(inputs.begin(), inputs.end(), [&name](const std::string& input) {
+        return input.rfind("Monitor", 0) == 0 && input.size() > name.size() && input.compare(input.size() - name.size(), name.size(), name) == 0;
+    });
+    if (monitor != inputs.end())
+        return *monitor;
+    error = "the sound system offers no monitor of '" + name + "' to listen to (PulseAudio and PipeWire's pulse server do; ALSA alone does not)";
+    return {};
 }

@@ -33,6 +33,9 @@ public:
 
     // The inputs there are, by name; empty with the reason when there is none.
     static std::vector<std::string> inputDevices(std::string& error);
+    // The input that hears what an output plays (the default output for an empty name): its
+    // monitor, as PulseAudio and PipeWire's pulse server offer. Empty, with why, where there is none.
+    static std::string monitorOf(const std::string& output, std::string& error);
 
 private:
     static void heard(void* self, Uint8* stream, int length);

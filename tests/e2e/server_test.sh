@@ -108,20 +108,26 @@ known_fault_check() { # name expected actual
     check "$1" "$2" "$3"
 }
 
-# A wrong run while the host took this machine's CPUs away for longer than stolen_limit_ms is not
-# this machine being busy but it not running at all (the sound server stops with it): it is
-# shown, not judged. Every run the host left alone is judged.
-stolen_limit_ms=200
+# A wrong run while the host took this machine's CPUs away for longer than the sound path holds
+# is not this machine being busy but it not running at all (the sound server stops with it): it
+# is shown, not judged. What a path holds: the command line's 150 ms PulseAudio buffer and a
+# period; through PipeWire's own backend two quanta of 2048 frames (93 ms), the most PipeWire's
+# default configuration gives a client, whatever it asks. Every run the host left alone is
+# judged, and most runs must be.
+stolen_limit_ms() {
+    [ "$SDL_AUDIODRIVER" = pipewire ] && echo 93 || echo 200
+}
 judge() { # what steal-ms: a wrong run, into wrong unless the host took the machine away
-    if [ "$2" -ge "$stolen_limit_ms" ]; then
+    if [ "$2" -ge "$(stolen_limit_ms)" ]; then
         echo "NOT JUDGED (the host took the CPUs for $2 ms): $label: $1 ($(dropouts "$work/busy.wav" "$2"))"
+        unjudged=$((unjudged + 1))
         return
     fi
     wrong+=("$1 ($(dropouts "$work/busy.wav" "$2"))")
 }
 
 play_loaded() { # label
-    local label=$1 i got wrong=() pid stolen
+    local label=$1 i got wrong=() pid stolen unjudged=0
     for _ in 1 2; do
         sha256sum /dev/zero >/dev/null &
         hogs+=($!)
@@ -143,6 +149,8 @@ play_loaded() { # label
     known_fault_check "$label, both cores busy: $loaded_zvei five-tone calls twice, none wrong" "" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
     for pid in "${hogs[@]}"; do kill "$pid"; wait "$pid" 2>/dev/null; done
     hogs=()
+    check "$label, both cores busy: at most a tenth of the runs not judged" yes \
+        "$([ $((unjudged * 10)) -le $((loaded_dtmf + loaded_zvei)) ] && echo yes || echo "no: $unjudged")"
 }
 
 # A sound card pulled out mid-transmission: the radio is released and the run says so.

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "DetectedEvent.h"
+#include "Receiver.h"
+#include "SelcallStandard.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What a receiver should hear of one call, and whether it did: the call's own output heard back
+// (a sound server's monitor, or the rendered samples) through the same detectors as listen.
+// A dial string is heard as sent when exactly its keys are heard, in order, and nothing else; a
+// five-tone code when its code is heard as often as it was sent; a tone when it sounds, alone,
+// about as long as it was held.
+class CallCheck {
+public:
+    struct Verdict {
+        bool heardAsSent = false;
+        std::string line; // "verified: …" or "NOT verified: …", for a person
+    };
+
+    static CallCheck dtmf(const std::u16string& keys);
+    // The standard as the call goes out, its tone length included.
+    static CallCheck selcall(const SelcallStandard& standard, const std::u16string& code, bool twice);
+    static CallCheck tone(int hz, double seconds);
+
+    CallCheck(CallCheck&&) noexcept;
+    CallCheck& operator=(CallCheck&&) noexcept;
+    ~CallCheck();
+
+    // Samples from -1 to 1 at the rate given by start(), in blocks of any size.
+    void start(int rate);
+    void feed(const float* samples, size_t count);
+    // The input ended: what was heard, judged.
+    Verdict finish();
+
+private:
+    enum class Kind { Dtmf, Selcall, Tone };
+    CallCheck(Kind kind, std::string sent, Listening listening);
+
+    Verdict judgeKeys() const;
+    Verdict judgeCodes() const;
+    Verdict judgeTone() const;
+    std::string othersHeard(DetectedEvent::Kind expected) const;
+    void measureTone(const float* samples, size_t count);
+
+    Kind kind_;
+    std::string sent_;         // keys, or codes one after the other; a tone's pitch
+    std::string standard_;     // a five-tone call's
+    int hz_ = 0;
+    double seconds_ = 0;
+    Listening listening_;
+    std::unique_ptr<Receiver> receiver_;
+    std::vector<DetectedEvent> heard_;
+    // A tone's own measure: stretches of 10 ms in which the tone carries most of the sound.
+    int rate_ = 0;
+    std::vector<float> block_;
+    int toneBlocks_ = 0;
+    int loudBlocks_ = 0;
+};
