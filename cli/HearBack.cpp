@@ -5,6 +5,7 @@
 #include "SdlCaptureDevice.h"
 #include "SelcallStandards.h"
 #include "StoredSettings.h"
+#include "TransmitTiming.h"
 #include "UserDefaults.h"
 
 #include <chrono>
@@ -22,7 +23,8 @@ CallCheck HearBack::checkFor(const CliOptions& options)
 {
     using Command = CliOptions::Command;
     if (options.command == Command::Tone)
-        return CallCheck::tone(options.frequency, options.seconds);
+        return CallCheck::tone(options.frequency, options.seconds,
+                               options.ptt && options.ptt->kind == PttConfig::Kind::Vox ? TransmitTiming::kLeadInHz : 0);
     if (options.command != Command::Zvei && options.command != Command::Selcall)
         return CallCheck::dtmf(options.keys);
     const bool zvei = options.command == Command::Zvei;

@@ -80,10 +80,11 @@ CallCheck CallCheck::selcall(const SelcallStandard& standard, const std::u16stri
     return check;
 }
 
-CallCheck CallCheck::tone(int hz, double seconds)
+CallCheck CallCheck::tone(int hz, double seconds, int leadInHz)
 {
     CallCheck check(Kind::Tone, std::to_string(hz) + " Hz", Listening{});
     check.hz_ = hz;
+    check.leadInHz_ = leadInHz;
     check.seconds_ = seconds;
     return check;
 }
@@ -104,27 +105,39 @@ void CallCheck::feed(const float* samples, size_t count)
         measureTone(samples, count);
 }
 
-// Goertzel's power at the tone's pitch against the stretch's whole power: any pitch, not only
-// the receiver's call tones.
+namespace {
+
+// Goertzel's power at one pitch in a stretch, on the scale of the stretch's summed squares.
+double powerAt(const std::vector<float>& block, int hz, int rate)
+{
+    const double coefficient = 2 * std::cos(2 * std::numbers::pi * hz / rate);
+    double before = 0, last = 0;
+    for (const float sample : block) {
+        const double next = sample + coefficient * last - before;
+        before = last;
+        last = next;
+    }
+    return (last * last + before * before - coefficient * last * before) * 2 / static_cast<double>(block.size());
+}
+
+} // namespace
+
+// The power at the tone's pitch against the stretch's whole power: any pitch, not only the
+// receiver's call tones.
 void CallCheck::measureTone(const float* samples, size_t count)
 {
     const size_t size = static_cast<size_t>(rate_ / 100);
-    const double coefficient = 2 * std::cos(2 * std::numbers::pi * hz_ / rate_);
     for (size_t i = 0; i < count; ++i) {
         block_.push_back(samples[i]);
         if (block_.size() < size)
             continue;
-        double before = 0, last = 0, power = 0;
-        for (const float sample : block_) {
-            const double next = sample + coefficient * last - before;
-            before = last;
-            last = next;
+        double power = 0;
+        for (const float sample : block_)
             power += static_cast<double>(sample) * sample;
-        }
-        const double atPitch = (last * last + before * before - coefficient * last * before) * 2 / static_cast<double>(size);
-        if (power / static_cast<double>(size) > kSilence) {
+        const bool leadIn = leadInHz_ > 0 && powerAt(block_, leadInHz_, rate_) >= kToneShare * power;
+        if (power / static_cast<double>(size) > kSilence && !leadIn) {
             ++loudBlocks_;
-            toneBlocks_ += atPitch >= kToneShare * power ? 1 : 0;
+            toneBlocks_ += powerAt(block_, hz_, rate_) >= kToneShare * power ? 1 : 0;
         }
         block_.clear();
     }

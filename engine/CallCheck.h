@@ -23,7 +23,8 @@ public:
     static CallCheck dtmf(const std::u16string& keys);
     // The standard as the call goes out, its tone length included.
     static CallCheck selcall(const SelcallStandard& standard, const std::u16string& code, bool twice);
-    static CallCheck tone(int hz, double seconds);
+    // A lead-in at another pitch (a radio's voice operation woken first) is neither tone nor noise.
+    static CallCheck tone(int hz, double seconds, int leadInHz = 0);
 
     CallCheck(CallCheck&&) noexcept;
     CallCheck& operator=(CallCheck&&) noexcept;
@@ -49,6 +50,7 @@ private:
     std::string sent_;         // keys, or codes one after the other; a tone's pitch
     std::string standard_;     // a five-tone call's
     int hz_ = 0;
+    int leadInHz_ = 0;
     double seconds_ = 0;
     Listening listening_;
     std::unique_ptr<Receiver> receiver_;

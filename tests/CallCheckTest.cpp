@@ -118,6 +118,12 @@ TEST(CallCheck, ATonesPitchAndLengthAreMeasured)
     const CallCheck::Verdict wrong = judged(CallCheck::tone(1000, 1.0), tone(1200, 1.0));
     EXPECT_FALSE(wrong.heardAsSent);
     EXPECT_FALSE(judged(CallCheck::tone(1750, 2.0), withTone(tone(1750, 2.0), 697, 0.5, 0.5)).heardAsSent);
+    // A radio's voice operation woken by a lead-in first: the lead-in is no other sound.
+    TestSignals::ToneSignal voiced(TestSignals::ToneSending{});
+    voiced.tone(330, 0.3);
+    voiced.tone(1000, 1.0);
+    EXPECT_TRUE(judged(CallCheck::tone(1000, 1.0, 330), voiced.samples()).heardAsSent);
+    EXPECT_FALSE(judged(CallCheck::tone(1000, 1.0), voiced.samples()).heardAsSent);
 }
 
 } // namespace
