@@ -13,6 +13,7 @@ cli=${1:?path to sonaro-cli}
 work=$(mktemp -d)
 trap 'stop_sound_server; rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=pulseaudio
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 
 verify() { # sonaro-cli arguments: the verdict line, then the exit status
     "$cli" -q "$@" --verify 2>>"$work/cli.log"
