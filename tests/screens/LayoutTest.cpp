@@ -235,9 +235,11 @@ void LayoutTest::dialogs()
     codes->setFile(folder.filePath(QStringLiteral("codes.json")));
     tabs->setCurrentIndex(2);
     qobject_cast<DTMFViewController*>(tabs->widget(0))->numbersLabel()->setText(QStringLiteral("0049301234567"));
-    // The on-screen keyboard takes the lower half: the name field is above it.
+    // On a phone the on-screen keyboard takes the lower half: the name field is above it.
     const auto nameAboveTheKeyboard = [](QWidget* dialog) {
         QStringList more;
+        if (!isPhone())
+            return more;
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         auto* field = dialog->findChild<QLineEdit*>();
         if (!field || QRect(field->mapToGlobal(QPoint(0, 0)), field->size()).bottom() > screen.center().y())
