@@ -1,6 +1,5 @@
 #include "HearBack.h"
 
-#include "Log.h"
 #include "SdlAudioDevice.h"
 #include "SdlCaptureDevice.h"
 #include "SelcallStandards.h"
