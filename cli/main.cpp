@@ -3,6 +3,7 @@
 #include "BundleInfo.h"
 #include "CliOptions.h"
 #include "DeviceNames.h"
+#include "ExpectedCall.h"
 #include "HearBack.h"
 #include "ListenCommand.h"
 #include "Log.h"
@@ -110,12 +111,12 @@ void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& cloc
 {
     switch (options.command) {
     case CliOptions::Command::Dtmf:
-        engine.startCall({SonaroAppDelegate::Call::Kind::Dtmf, options.keys, false, {}});
+        engine.startCall({SonaroAppDelegate::Call::Kind::Dtmf, options.keys, false, {}, {}});
         break;
     case CliOptions::Command::Zvei:
     case CliOptions::Command::Selcall:
         // The standard chosen for this run is the engine's own.
-        engine.startCall({SonaroAppDelegate::Call::Kind::Selcall, options.keys, options.twice, {}});
+        engine.startCall({SonaroAppDelegate::Call::Kind::Selcall, options.keys, options.twice, {}, {}});
         break;
     case CliOptions::Command::Tone:
         // Held as a finger holds the button, for the time on the sound's clock from when it sounds.
@@ -356,7 +357,7 @@ int main(int argc, char** argv)
         return kRuntimeError;
     const bool rendering = !options->outputPath.empty();
     SoundPath path;
-    const std::unique_ptr<HearBack> hearing = options->verify ? std::make_unique<HearBack>(HearBack::checkFor(*options)) : nullptr;
+    const std::unique_ptr<HearBack> hearing = options->verify ? std::make_unique<HearBack>(ExpectedCall::of(*options)) : nullptr;
     if (const std::optional<int> status = rendering ? openOutput(*options, path, hearing.get()) : std::nullopt)
         return *status;
     RadioSettings radio = RadioSettings::load(UserDefaults::standardUserDefaults());
@@ -391,6 +392,6 @@ int main(int argc, char** argv)
         return *status;
     const int status = finishRun(path);
     // The verdict on standard output, unless the recording goes there.
-    const int heard = hearing ? hearing->judge(options->outputPath == "-" ? stderr : stdout) : 0;
+    const int heard = hearing ? ExpectedCall::report(*hearing, options->outputPath == "-" ? stderr : stdout) : 0;
     return status != 0 ? status : heard;
 }

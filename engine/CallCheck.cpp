@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -55,6 +56,7 @@ std::string whereTheyPart(const std::string& sent, const std::string& heard)
 CallCheck::CallCheck(Kind kind, std::string sent, Listening listening)
     : kind_(kind)
     , sent_(std::move(sent))
+    , code_(sent_)
     , listening_(std::move(listening))
 {
 }
@@ -76,7 +78,10 @@ CallCheck CallCheck::selcall(const SelcallStandard& standard, const std::u16stri
     listening.standards = {SelcallStandards::listening(standard)};
     const std::string one = ascii(code);
     CallCheck check(Kind::Selcall, twice ? one + " " + one : one, std::move(listening));
+    check.code_ = one;
     check.standard_ = std::string(standard.name);
+    check.standardId_ = std::string(standard.id);
+    check.twice_ = twice;
     return check;
 }
 
@@ -84,6 +89,7 @@ CallCheck CallCheck::tone(int hz, double seconds, int leadInHz)
 {
     CallCheck check(Kind::Tone, std::to_string(hz) + " Hz", Listening{});
     check.hz_ = hz;
+    check.code_ = std::to_string(hz);
     check.leadInHz_ = leadInHz;
     check.seconds_ = seconds;
     return check;
@@ -158,42 +164,61 @@ CallCheck::Verdict CallCheck::finish()
 }
 
 // What else was heard: another program's sound, a tone from nowhere.
-std::string CallCheck::othersHeard(DetectedEvent::Kind expected) const
+std::vector<DetectedEvent> CallCheck::othersThan(DetectedEvent::Kind expected) const
 {
-    std::string others;
-    for (const DetectedEvent& event : heard_) {
-        if (event.kind != expected)
-            others += (others.empty() ? "" : ", ") + described(event);
-    }
-    return others.empty() ? others : "; also heard " + others;
+    std::vector<DetectedEvent> others;
+    std::copy_if(heard_.begin(), heard_.end(), std::back_inserter(others),
+                 [expected](const DetectedEvent& event) { return event.kind != expected; });
+    return others;
 }
+
+namespace {
+
+std::string alsoHeard(const std::vector<DetectedEvent>& others)
+{
+    std::string line;
+    for (const DetectedEvent& event : others)
+        line += (line.empty() ? "; also heard " : ", ") + described(event);
+    return line;
+}
+
+} // namespace
 
 CallCheck::Verdict CallCheck::judgeKeys() const
 {
-    std::string keys;
+    Verdict verdict{false, {}, sent_, {}, othersThan(DetectedEvent::Kind::Dtmf)};
     for (const DetectedEvent& event : heard_) {
         if (event.kind == DetectedEvent::Kind::Dtmf)
-            keys += event.key;
+            verdict.heard += event.key;
     }
-    const std::string others = othersHeard(DetectedEvent::Kind::Dtmf);
-    if (keys == sent_ && others.empty())
-        return {true, "verified: " + sent_ + " heard as sent"};
+    const std::string& keys = verdict.heard;
+    verdict.heardAsSent = keys == sent_ && verdict.others.empty();
+    if (verdict.heardAsSent) {
+        verdict.line = "verified: " + sent_ + " heard as sent";
+        return verdict;
+    }
     const std::string how = keys == sent_ ? "the keys were right" : whereTheyPart(sent_, keys);
-    return {false, "NOT verified: sent " + sent_ + ", heard " + (keys.empty() ? "no keys" : keys) + " (" + how + ")" + others};
+    verdict.line = "NOT verified: sent " + sent_ + ", heard " + (keys.empty() ? "no keys" : keys) + " (" + how + ")"
+        + alsoHeard(verdict.others);
+    return verdict;
 }
 
 CallCheck::Verdict CallCheck::judgeCodes() const
 {
-    std::string codes;
+    Verdict verdict{false, {}, sent_, {}, othersThan(DetectedEvent::Kind::Selcall)};
     for (const DetectedEvent& event : heard_) {
         if (event.kind == DetectedEvent::Kind::Selcall)
-            codes += (codes.empty() ? "" : " ") + event.code;
+            verdict.heard += (verdict.heard.empty() ? "" : " ") + event.code;
     }
-    const std::string others = othersHeard(DetectedEvent::Kind::Selcall);
+    const std::string& codes = verdict.heard;
     const std::string what = standard_ + " " + sent_;
-    if (codes == sent_ && others.empty())
-        return {true, "verified: " + what + " heard as sent"};
-    return {false, "NOT verified: sent " + what + ", heard " + (codes.empty() ? std::string("no code") : standard_ + " " + codes) + others};
+    verdict.heardAsSent = codes == sent_ && verdict.others.empty();
+    if (verdict.heardAsSent)
+        verdict.line = "verified: " + what + " heard as sent";
+    else
+        verdict.line = "NOT verified: sent " + what + ", heard " + (codes.empty() ? std::string("no code") : standard_ + " " + codes)
+            + alsoHeard(verdict.others);
+    return verdict;
 }
 
 CallCheck::Verdict CallCheck::judgeTone() const
@@ -202,11 +227,13 @@ CallCheck::Verdict CallCheck::judgeTone() const
     const double noise = (loudBlocks_ - toneBlocks_) / 100.0;
     const bool long_enough = std::abs(heard - seconds_) <= kToneSlack + 0.02 * seconds_;
     char line[160];
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", heard);
     if (long_enough && noise <= kToneSlack) {
-        std::snprintf(line, sizeof line, "verified: %s for %.2f s heard as sent", sent_.c_str(), heard);
-        return {true, line};
+        std::snprintf(line, sizeof line, "verified: %s for %s s heard as sent", sent_.c_str(), seconds);
+        return {true, line, sent_, seconds, {}};
     }
-    std::snprintf(line, sizeof line, "NOT verified: sent %s for %.2f s, heard it for %.2f s and %.2f s of other sound",
-                  sent_.c_str(), seconds_, heard, noise);
-    return {false, line};
+    std::snprintf(line, sizeof line, "NOT verified: sent %s for %.2f s, heard it for %s s and %.2f s of other sound",
+                  sent_.c_str(), seconds_, seconds, noise);
+    return {false, line, sent_, seconds, {}};
 }

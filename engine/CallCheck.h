@@ -17,7 +17,10 @@ class CallCheck {
 public:
     struct Verdict {
         bool heardAsSent = false;
-        std::string line; // "verified: …" or "NOT verified: …", for a person
+        std::string line;  // "verified: …" or "NOT verified: …", for a person
+        std::string sent;  // the keys or codes; a tone's pitch
+        std::string heard; // what of the call was heard: keys, codes, or a tone's seconds
+        std::vector<DetectedEvent> others; // heard besides, which the call did not send
     };
 
     static CallCheck dtmf(const std::u16string& keys);
@@ -25,6 +28,14 @@ public:
     static CallCheck selcall(const SelcallStandard& standard, const std::u16string& code, bool twice);
     // A lead-in at another pitch (a radio's voice operation woken first) is neither tone nor noise.
     static CallCheck tone(int hz, double seconds, int leadInHz = 0);
+
+    enum class Kind { Dtmf, Selcall, Tone };
+    Kind kind() const { return kind_; }
+    // The keys or the code, as sent once; a tone's pitch in Hz.
+    const std::string& code() const { return code_; }
+    // A selective call's standard, as the store names it, and whether it goes out twice.
+    const std::string& standardId() const { return standardId_; }
+    bool twice() const { return twice_; }
 
     CallCheck(CallCheck&&) noexcept;
     CallCheck& operator=(CallCheck&&) noexcept;
@@ -37,18 +48,20 @@ public:
     Verdict finish();
 
 private:
-    enum class Kind { Dtmf, Selcall, Tone };
     CallCheck(Kind kind, std::string sent, Listening listening);
 
     Verdict judgeKeys() const;
     Verdict judgeCodes() const;
     Verdict judgeTone() const;
-    std::string othersHeard(DetectedEvent::Kind expected) const;
+    std::vector<DetectedEvent> othersThan(DetectedEvent::Kind expected) const;
     void measureTone(const float* samples, size_t count);
 
     Kind kind_;
     std::string sent_;         // keys, or codes one after the other; a tone's pitch
-    std::string standard_;     // a five-tone call's
+    std::string code_;
+    std::string standard_;     // a five-tone call's, as shown
+    std::string standardId_;
+    bool twice_ = false;
     int hz_ = 0;
     int leadInHz_ = 0;
     double seconds_ = 0;

@@ -52,23 +52,23 @@ bool SequencePlayer::mustEnd(const TransmitHold& hold) const
     return parts_.leaving() || hold.wasCut();
 }
 
-float SequencePlayer::zveiStepIn(const SelcallStandard& standard) const
+SelcallStandard SequencePlayer::asSent(SelcallStandard standard, float zveiStep)
 {
     if (standard.id == SelcallStandards::zvei1().id)
-        return parts_.settings.zveiStep.load();
-    return static_cast<float>(standard.toneSeconds);
+        standard.toneSeconds = zveiStep;
+    return standard;
 }
 
 // Each pass is followed by the repeat pause, to the frame; the engine is free during it. The radio
 // stays keyed between the passes, and is released after the last, not after its pause.
-void SequencePlayer::play(const Sequence& sequence, std::shared_ptr<Transmitter> radio)
+CallWitness::Sent SequencePlayer::play(const Sequence& sequence, std::shared_ptr<Transmitter> radio)
 {
     SoundClock& clock = AudioOutput::shared().clock();
     SequenceTimeline timeline(clock, parts_.quitting);
     TransmitHold hold(std::move(radio), clock, parts_.leaving);
     if (!hold.isOn()) {
         parts_.voice.setPlaying(false);
-        return;
+        return {false, clock.frame(), &clock};
     }
     timeline.notBefore(hold.firstFrame());
     parts_.voice.leadIn(hold.leadInLevel(), hold.firstFrame());
@@ -94,7 +94,9 @@ void SequencePlayer::play(const Sequence& sequence, std::shared_ptr<Transmitter>
         hold.end(clock.frame());
         if (parts_.voice.isPlaying())
             parts_.voice.stop(AudioPlayer::kNow);
+        return {true, clock.frame(), &clock};
     }
+    return {true, timeline.soundEnd(), &clock};
 }
 
 // One step per character: stop what sounds, let the character sound, mark the engine busy, and
@@ -148,7 +150,7 @@ void SequencePlayer::playDtmf(SequenceTimeline& timeline, const TransmitHold& ho
 void SequencePlayer::playZveiPass(SequenceTimeline& timeline, const TransmitHold& hold, const SelcallStandard& standard)
 {
     std::u16string lastZveiString;
-    const auto step = [this, &standard] { return zveiStepIn(standard); };
+    const auto step = [this, &standard] { return static_cast<float>(asSent(standard, parts_.settings.zveiStep.load()).toneSeconds); };
     playSteps(timeline, hold, &CallKeys::zvei, step, [&](int index, char16_t key, int64_t stepFrames) {
         const int64_t length = index == 0 && standard.firstToneSeconds > 0
             ? std::max(stepFrames, SoundClock::framesFor(standard.firstToneSeconds))

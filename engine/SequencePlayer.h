@@ -1,12 +1,14 @@
 #pragma once
 
 #include "CallKeys.h"
+#include "CallWitness.h"
 #include "SelcallStandard.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class SequenceProgress;
 class SequenceTimeline;
@@ -21,6 +23,7 @@ struct Sequence {
     Kind kind = Kind::Dtmf;
     int passes = 1; // a selective call may be sent twice, with the repeat pause after each pass
     SelcallStandard standard;
+    std::string from; // who asked for it, told to the witness of calls
 };
 
 // Plays a sequence on a worker's thread, one step per character, every tone placed on the sound's
@@ -45,10 +48,13 @@ public:
     explicit SequencePlayer(Parts parts);
 
     // Keys the radio (when there is one) around the whole sequence and releases it after the last
-    // tone; nothing sounds if it cannot be keyed.
-    void play(const Sequence& sequence, std::shared_ptr<Transmitter> radio);
+    // tone; nothing sounds if it cannot be keyed. Returns where its last tone ends.
+    CallWitness::Sent play(const Sequence& sequence, std::shared_ptr<Transmitter> radio);
     // How long a dial string sounds at a step, from its first tone to its last.
     static int64_t dtmfCallFrames(const std::u16string& keys, float step);
+    // The standard as a call goes out in it: ZVEI-1 at the stored step, another standard's tones
+    // as long as it says.
+    static SelcallStandard asSent(SelcallStandard standard, float zveiStep);
 
 private:
     using Sound = std::function<void(int index, char16_t key, int64_t frames)>;
@@ -59,8 +65,6 @@ private:
                    const std::function<float()>& step, const Sound& sound);
     // Leaving, or the watchdog cut the transmission: the sequence ends at its step.
     bool mustEnd(const TransmitHold& hold) const;
-    // ZVEI-1 keeps the stored step; another standard's tones last as long as it says.
-    float zveiStepIn(const SelcallStandard& standard) const;
 
     Parts parts_;
 };

@@ -70,13 +70,13 @@ void SonaroAppDelegate::setTransmitter(std::shared_ptr<Transmitter> transmitter)
                 self->stopLiveTone();
         });
     }
-    std::lock_guard guard(transmitterLock_);
+    std::lock_guard guard(partsLock_);
     transmitter_ = std::move(transmitter);
 }
 
 std::shared_ptr<Transmitter> SonaroAppDelegate::transmitter() const
 {
-    std::lock_guard guard(transmitterLock_);
+    std::lock_guard guard(partsLock_);
     return transmitter_;
 }
 
@@ -165,6 +165,7 @@ bool SonaroAppDelegate::startCall(Call call)
         sequence.passes = call.twice ? 2 : 1;
         sequence.standard = call.standard.value_or(selcallStandard());
     }
+    sequence.from = std::move(call.from);
     startSequence(sequence);
     return true;
 }
@@ -178,7 +179,31 @@ void SonaroAppDelegate::startSequence(const Sequence& sequence)
 
 void SonaroAppDelegate::playSequence(const Sequence& sequence)
 {
-    sequences_.play(sequence, transmitter());
+    const std::shared_ptr<CallWitness> witness = callWitness();
+    if (witness)
+        witness->callStarting(expectedCall(sequence), sequence.from);
+    const CallWitness::Sent sent = sequences_.play(sequence, transmitter());
+    if (witness)
+        witness->callEnded(sent);
+}
+
+void SonaroAppDelegate::setCallWitness(std::shared_ptr<CallWitness> witness)
+{
+    std::lock_guard guard(partsLock_);
+    witness_ = std::move(witness);
+}
+
+std::shared_ptr<CallWitness> SonaroAppDelegate::callWitness() const
+{
+    std::lock_guard guard(partsLock_);
+    return witness_;
+}
+
+CallCheck SonaroAppDelegate::expectedCall(const Sequence& sequence) const
+{
+    if (sequence.kind == Sequence::Kind::Dtmf)
+        return CallCheck::dtmf(*keys_.dtmf());
+    return CallCheck::selcall(SequencePlayer::asSent(sequence.standard, zveiTonePauseInterval()), *keys_.zvei(), sequence.passes > 1);
 }
 
 void SonaroAppDelegate::startDtmfTonePlayWithCall()
@@ -189,12 +214,12 @@ void SonaroAppDelegate::startDtmfTonePlayWithCall()
 
 void SonaroAppDelegate::startZveiTonePlayWithCall()
 {
-    startSequence(Sequence{Sequence::Kind::Selcall, 1, selcallStandard()});
+    startSequence(Sequence{Sequence::Kind::Selcall, 1, selcallStandard(), {}});
 }
 
 void SonaroAppDelegate::startZveiTonePlayWithCall2()
 {
-    startSequence(Sequence{Sequence::Kind::Selcall, 2, selcallStandard()});
+    startSequence(Sequence{Sequence::Kind::Selcall, 2, selcallStandard(), {}});
 }
 
 int64_t SonaroAppDelegate::dtmfCallFrames(const std::u16string& keys) const
@@ -209,10 +234,10 @@ void SonaroAppDelegate::startDtmfTonePlayWithCallThread()
 
 void SonaroAppDelegate::startZveiTonePlayWithCallThread(const SelcallStandard& standard)
 {
-    playSequence(Sequence{Sequence::Kind::Selcall, 1, standard});
+    playSequence(Sequence{Sequence::Kind::Selcall, 1, standard, {}});
 }
 
 void SonaroAppDelegate::startZveiTonePlayWithCallThread2(const SelcallStandard& standard)
 {
-    playSequence(Sequence{Sequence::Kind::Selcall, 2, standard});
+    playSequence(Sequence{Sequence::Kind::Selcall, 2, standard, {}});
 }

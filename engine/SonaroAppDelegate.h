@@ -2,6 +2,7 @@
 
 #include "AudioPlayer.h"
 #include "CallKeys.h"
+#include "CallWitness.h"
 #include "LiveTone.h"
 #include "SelcallStandard.h"
 #include "SequencePlayer.h"
@@ -93,8 +94,16 @@ public:
         std::u16string keys;
         bool twice = false;                      // a selective call, sent twice
         std::optional<SelcallStandard> standard; // a selective call's own; else the chosen one
+        std::string from;                        // who asks, told to the witness of calls
     };
     bool startCall(Call call);
+
+    // Told of every call before it sounds and after its last tone, on the call's worker; nullptr
+    // (the default) for none. A call that started keeps the witness it started with.
+    void setCallWitness(std::shared_ptr<CallWitness> witness);
+    std::shared_ptr<CallWitness> callWitness() const;
+    // What a receiver should hear of the sequence as it goes out now.
+    CallCheck expectedCall(const Sequence& sequence) const;
 
     // The pieces of a call: the caller stores the string and sets the busy flag first; these
     // return at once.
@@ -146,7 +155,8 @@ private:
     LiveTone live_{voice_, workers_, quitting_};
     SequenceProgress progress_;
     SequencePlayer sequences_{{voice_, settings_, keys_, progress_, quitting_, [this] { return isLeaving(); }}};
-    mutable std::mutex transmitterLock_;
+    mutable std::mutex partsLock_; // the radio and the witness
     std::shared_ptr<Transmitter> transmitter_;
+    std::shared_ptr<CallWitness> witness_;
     std::mutex callLock_; // a busy check and the start it allows, as one
 };

@@ -62,6 +62,10 @@ QString CallLogFile::jsonLine(const HeardCall& call)
         object.insert(QStringLiteral("key"), call.code);
     }
     object.insert(QStringLiteral("ms"), call.ms);
+    if (!call.sent.isEmpty())
+        object.insert(QStringLiteral("sent"), call.sent);
+    if (!call.heard.isEmpty())
+        object.insert(QStringLiteral("heard"), call.heard);
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
@@ -85,7 +89,11 @@ bool CallLogFile::parse(const QByteArray& line, HeardCall& call)
     } else if (read.kind == QLatin1String("dtmf")) {
         read.code = object.value(QStringLiteral("key")).toString();
     }
-    if (!at.isValid() || read.code.isEmpty() || read.ms < 0)
+    read.sent = object.value(QStringLiteral("sent")).toString();
+    read.heard = object.value(QStringLiteral("heard")).toString();
+    const bool sentKnown = read.sent.isEmpty() || read.sent == QLatin1String(HeardCall::kVerified)
+        || read.sent == QLatin1String(HeardCall::kNotVerified) || read.sent == QLatin1String(HeardCall::kNotChecked);
+    if (!at.isValid() || read.code.isEmpty() || read.ms < 0 || !sentKnown)
         return false;
     read.atMs = at.toMSecsSinceEpoch();
     call = read;
@@ -154,10 +162,11 @@ bool CallLogFile::trim(QString& error)
 
 QString CallLogFile::csv(const std::vector<HeardCall>& calls, const std::function<QString(const HeardCall&)>& nameOf)
 {
-    QString text = QStringLiteral("time,kind,standard,code,ms,name\r\n");
+    QString text = QStringLiteral("time,kind,standard,code,ms,name,sent,heard\r\n");
     for (const HeardCall& call : calls) {
         const QStringList fields{QDateTime::fromMSecsSinceEpoch(call.atMs).toString(Qt::ISODateWithMs), call.kind,
-                                 call.standard, call.code, QString::number(call.ms), nameOf ? nameOf(call) : QString()};
+                                 call.standard, call.code, QString::number(call.ms), nameOf ? nameOf(call) : QString(),
+                                 call.sent, call.heard};
         QStringList row;
         for (const QString& field : fields)
             row << csvField(field);

@@ -12,6 +12,8 @@
 //   {"at":"2026-12-13T10:04:31.205Z","key":"0049301234567","kind":"dtmf","ms":1820}
 //   {"at":"2026-12-13T10:04:33.870Z","code":"11233","kind":"selcall","ms":350,"standard":"zvei1"}
 //   {"at":"2026-12-13T10:04:40.112Z","hz":1750,"kind":"tone","ms":2010}
+//   {"at":"2026-12-13T10:05:02.540Z","key":"1234","kind":"dtmf","ms":640,"sent":"verified"}
+//   {"at":"2026-12-13T10:05:09.001Z","heard":"heard 12934","key":"1234","kind":"dtmf","ms":640,"sent":"not verified"}
 //
 // Each call is appended as it is heard. Past kMostBytes the oldest calls are dropped, leaving
 // half, and the file is replaced whole, never half-written. A line that cannot be read is

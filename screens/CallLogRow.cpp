@@ -1,5 +1,6 @@
 #include "CallLogRow.h"
 
+#include "CheckWords.h"
 #include "DetectedEvent.h"
 #include "SelcallStandards.h"
 
@@ -34,11 +35,39 @@ QTreeWidgetItem* CallLogRow::make(const HeardCall& call, const QString& name)
     const QString full = at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString time = at.date() == QDate::currentDate() ? at.toString(QStringLiteral("HH:mm:ss")) : full;
     QString summary = QStringLiteral("%1 · %2 · %3").arg(time, kindLabel(call), codeText(call));
+    if (!call.sent.isEmpty())
+        summary += QLatin1Char('\n') + sentText(call);
     if (!name.isEmpty())
         summary += QLatin1Char('\n') + name;
     auto* row = new QTreeWidgetItem(QStringList{summary, kindLabel(call), codeText(call), name});
     row->setToolTip(0, full);
+    if (!call.sent.isEmpty() && call.sent != QLatin1String(HeardCall::kVerified))
+        row->setForeground(0, QColor(QStringLiteral("#e8830c")));
     return row;
+}
+
+QString CallLogRow::sentText(const HeardCall& call)
+{
+    if (call.sent.isEmpty())
+        return {};
+    if (call.sent == QLatin1String(HeardCall::kVerified))
+        return QCoreApplication::translate("ListenViewController", "Sent ✓ heard as sent");
+    return QCoreApplication::translate("ListenViewController", "Sent ⚠ %1").arg(call.heard);
+}
+
+HeardCall CallLogRow::sentCall(const CheckedCall& call)
+{
+    HeardCall sent;
+    sent.atMs = call.atMs;
+    sent.ms = call.ms;
+    sent.kind = call.kind == CallCheck::Kind::Selcall ? QStringLiteral("selcall") : QStringLiteral("dtmf");
+    sent.standard = QString::fromStdString(call.standardId);
+    sent.code = QString::fromStdString(call.code);
+    sent.sent = QLatin1String(!call.checked ? HeardCall::kNotChecked
+                              : call.verdict.heardAsSent ? HeardCall::kVerified : HeardCall::kNotVerified);
+    if (!CheckWords::good(call))
+        sent.heard = CheckWords::heard(call);
+    return sent;
 }
 
 HeardCall CallLogRow::callFrom(const DetectedEvent& event, qint64 atMs)

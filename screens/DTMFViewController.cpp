@@ -2,6 +2,7 @@
 
 #include "ui_DTMFViewController.h"
 
+#include "CheckWords.h"
 #include "SegmentDisplay.h"
 #include "DtmfTable.h"
 #include "Log.h"
@@ -86,11 +87,19 @@ void DTMFViewController::backspaceSelected()
 
 void DTMFViewController::callSelected()
 {
-    if (!appDelegate->startCall({SonaroAppDelegate::Call::Kind::Dtmf, ui->numbersLabel->text().toStdU16String(), false, {}})) {
+    if (!appDelegate->startCall({SonaroAppDelegate::Call::Kind::Dtmf, ui->numbersLabel->text().toStdU16String(), false, {}, kCaller})) {
         ui->numbersLabel->flashRefusal();
         return;
     }
+    ui->numbersLabel->clearCheck();
     followSound();
+}
+
+// On the display while it still shows what was sent.
+void DTMFViewController::showCheck(const CheckedCall& call)
+{
+    if (ui->numbersLabel->text() == QString::fromStdString(call.code))
+        ui->numbersLabel->showCheck(CheckWords::good(call), CheckWords::line(call));
 }
 
 // The key whose tone a call sounds lights up, and the display marks its character, in step with

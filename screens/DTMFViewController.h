@@ -24,6 +24,9 @@ class DTMFViewController : public ViewController {
     Q_OBJECT
 
 public:
+    // Who asked for a call, as the engine tells it on.
+    static constexpr const char* kCaller = "keypad";
+
     explicit DTMFViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
     ~DTMFViewController() override;
 
@@ -48,6 +51,7 @@ protected:
     void viewDidLoad() override;
     void releaseHeldKeys() override;
     void showSound() override;
+    void showCheck(const CheckedCall& call) override;
     QAbstractButton* buttonTyped(const QString& character) const override { return keyForText(character); }
     void keyboardPress(QAbstractButton* key) override;
     void keyboardRelease(QAbstractButton* key) override;

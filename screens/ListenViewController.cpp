@@ -306,6 +306,16 @@ void ListenViewController::heard(const HeardCall& call, const std::string& json)
 {
     if (publisher_)
         publisher_->publish(json);
+    keep(call);
+}
+
+void ListenViewController::keepSentCall(const HeardCall& call)
+{
+    keep(call);
+}
+
+void ListenViewController::keep(const HeardCall& call)
+{
     calls_.push_back(call);
     if (calls_.size() > kMostShown)
         calls_.erase(calls_.begin());

@@ -44,6 +44,8 @@ public:
     bool isListening() const;
     // Written on the screen's thread; exported() tells how it went.
     void exportCsv(const QString& path);
+    // A call the window sent and heard back: shown and kept with the calls heard.
+    void keepSentCall(const HeardCall& call);
 
     // Oldest first.
     const std::vector<HeardCall>& calls() const { return calls_; }
@@ -64,6 +66,7 @@ private:
     void fillChoices();
     void connectControls();
     void heard(const HeardCall& call, const std::string& json);
+    void keep(const HeardCall& call);
     void ended(const QString& why);
     void showLevel(float peak);
     void showCalls();

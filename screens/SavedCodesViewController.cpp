@@ -1,5 +1,7 @@
 #include "SavedCodesViewController.h"
 
+#include "CheckWords.h"
+
 #include "ui_SavedCodesViewController.h"
 
 #include "FitRow.h"
@@ -167,7 +169,7 @@ bool SavedCodesViewController::callCode(const QString& name)
     const auto found = std::find_if(codes_.begin(), codes_.end(), [&](const SavedCode& code) { return code.name == name; });
     if (found == codes_.end())
         return false;
-    SonaroAppDelegate::Call call{SonaroAppDelegate::Call::Kind::Dtmf, found->code.toStdU16String(), found->twice, {}};
+    SonaroAppDelegate::Call call{SonaroAppDelegate::Call::Kind::Dtmf, found->code.toStdU16String(), found->twice, {}, kCaller};
     if (found->kind == SavedCode::Kind::Selcall) {
         // The call takes its own standard; the panel's choice stays.
         const SelcallStandard* standard = SelcallStandards::find(found->standard.toStdString());
@@ -183,7 +185,13 @@ bool SavedCodesViewController::callCode(const QString& name)
         return false;
     }
     say(tr("Calling %1").arg(name));
+    calling_ = name;
     return true;
+}
+
+void SavedCodesViewController::showCheck(const CheckedCall& call)
+{
+    say(tr("%1: %2").arg(calling_, CheckWords::line(call)), !CheckWords::good(call));
 }
 
 QString SavedCodesViewController::askName(const QString& title, const QString& proposal)

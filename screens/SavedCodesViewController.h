@@ -25,6 +25,9 @@ class SavedCodesViewController : public ViewController {
     Q_OBJECT
 
 public:
+    // Who asked for a call, as the engine tells it on.
+    static constexpr const char* kCaller = "codes";
+
     explicit SavedCodesViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
     ~SavedCodesViewController() override;
 
@@ -54,6 +57,7 @@ signals:
 
 protected:
     void viewDidLoad() override;
+    void showCheck(const CheckedCall& call) override;
 
 private:
     struct FileOutcome {
@@ -76,6 +80,7 @@ private:
     QObject fileContext_; // lives on fileThread_: the jobs run there, in order
     int pending_ = 0;
     std::vector<SavedCode> codes_;
+    QString calling_; // the name of the code last called
     std::function<QString()> dialString_;
     std::function<QString()> zveiCode_;
 };

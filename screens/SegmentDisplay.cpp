@@ -68,7 +68,63 @@ QRectF SegmentDisplay::area() const
     QRectF inside = contentsRect();
     if (caret_ >= 0)
         inside.setBottom(inside.bottom() - caretHeight() * 1.5);
+    if (!checkShown().isEmpty())
+        inside.setBottom(inside.bottom() - checkHeight());
     return inside;
+}
+
+void SegmentDisplay::showCheck(bool heardAsSent, const QString& words)
+{
+    checkGood_ = heardAsSent;
+    checkWords_ = words;
+    checkedText_ = text();
+    setAccessibleDescription(words);
+    update();
+}
+
+void SegmentDisplay::clearCheck()
+{
+    checkWords_.clear();
+    setAccessibleDescription({});
+    update();
+}
+
+QString SegmentDisplay::checkShown() const
+{
+    return text() == checkedText_ ? checkWords_ : QString();
+}
+
+QFont SegmentDisplay::checkFont() const
+{
+    QFont small = QWidget::font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    return small;
+}
+
+qreal SegmentDisplay::checkHeight() const
+{
+    return QFontMetricsF(checkFont()).height() * 1.2;
+}
+
+// At the foot of the display, cut short with "…" where it is long: the whole line is the tip's.
+void SegmentDisplay::paintCheck(QPainter& painter) const
+{
+    const QString words = checkShown();
+    if (words.isEmpty())
+        return;
+    const QRectF inside = contentsRect();
+    const QRectF line(inside.left() + 6, inside.bottom() - checkHeight(), inside.width() - 12, checkHeight());
+    const QFontMetricsF metrics(checkFont());
+    painter.setFont(checkFont());
+    painter.setPen(checkGood_ ? palette().color(foregroundRole()) : QColor(QStringLiteral("#ffb347")));
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(words, Qt::ElideRight, line.width()));
+}
+
+bool SegmentDisplay::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+        setToolTip(checkShown());
+    return QLabel::event(event);
 }
 
 qreal SegmentDisplay::glyphHeight(qreal pointSize) const
@@ -235,4 +291,5 @@ void SegmentDisplay::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(triangle, palette().color(foregroundRole()));
     }
+    paintCheck(painter);
 }

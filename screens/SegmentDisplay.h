@@ -28,6 +28,13 @@ public:
     int marked() const { return marked_; }
     // A brief sign that a press was refused.
     void flashRefusal();
+    // A line under the text saying how its call was heard back: a tick, or a warning with what was
+    // heard. It stays while the text is the one sent, and goes with the text's next change.
+    void showCheck(bool heardAsSent, const QString& words);
+    void clearCheck();
+    // The line shown now, empty for none.
+    QString checkShown() const;
+    bool checkIsWarning() const { return !checkGood_; }
 
     // What is drawn: the text, or its end after "…" where it does not fit.
     QString shownText() const;
@@ -41,6 +48,7 @@ public:
     QSize sizeFor(qreal pointSize) const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -61,7 +69,13 @@ private:
     Layout layout() const;
     static QRectF cellRect(const Layout& laid, int cell);
     void paintHash(QPainter& painter, const QRectF& cell, const QColor& ink) const;
+    QFont checkFont() const;
+    qreal checkHeight() const;
+    void paintCheck(QPainter& painter) const;
 
     int caret_ = -1;
     int marked_ = -1;
+    QString checkWords_;
+    QString checkedText_; // the text the check was of
+    bool checkGood_ = true;
 };

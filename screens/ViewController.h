@@ -6,6 +6,7 @@
 class QAbstractButton;
 class QKeyEvent;
 class SonaroAppDelegate;
+struct CheckedCall;
 
 // A screen of the tab bar. Its view is built in the constructor but "loads" (viewDidLoad)
 // only when it is first shown, after the application has loaded its settings.
@@ -17,6 +18,8 @@ public:
     explicit ViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
 
     bool isViewLoaded() const { return viewLoaded_; }
+    // A call this screen asked for was heard back (the window's "Check each call").
+    virtual void showCheck(const CheckedCall& /*call*/) {}
 
 signals:
     // The screen has just shown where the sound stands, following it.

@@ -2,6 +2,7 @@
 
 #include "ui_ZVEIViewController.h"
 
+#include "CheckWords.h"
 #include "ShapeGrid.h"
 #include "SegmentDisplay.h"
 #include "Log.h"
@@ -151,11 +152,19 @@ void ZVEIViewController::callSelected(QAbstractButton* sender)
     const int tag = callGroup_.id(sender);
     if (tag != 0 && tag != 1)
         return;
-    if (!appDelegate->startCall({SonaroAppDelegate::Call::Kind::Selcall, ui->numbersLabel->text().toStdU16String(), tag == 1, {}})) {
+    if (!appDelegate->startCall({SonaroAppDelegate::Call::Kind::Selcall, ui->numbersLabel->text().toStdU16String(), tag == 1, {}, kCaller})) {
         ui->numbersLabel->flashRefusal();
         return;
     }
+    ui->numbersLabel->clearCheck();
     followSound();
+}
+
+// On the display while it still shows what was sent.
+void ZVEIViewController::showCheck(const CheckedCall& call)
+{
+    if (ui->numbersLabel->text() == QString::fromStdString(call.code))
+        ui->numbersLabel->showCheck(CheckWords::good(call), CheckWords::line(call));
 }
 
 // The digit a call sounds is marked, in step with what is heard; the calls look unavailable

@@ -24,6 +24,9 @@ class ZVEIViewController : public ViewController {
 public:
     static constexpr int kCodeLength = 5;
 
+    // Who asked for a call, as the engine tells it on.
+    static constexpr const char* kCaller = "zvei";
+
     explicit ZVEIViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
     ~ZVEIViewController() override;
 
@@ -47,6 +50,7 @@ protected:
     void viewDidLoad() override;
     void releaseHeldKeys() override;
     void showSound() override;
+    void showCheck(const CheckedCall& call) override;
     QAbstractButton* buttonTyped(const QString& character) const override;
     void keyboardPress(QAbstractButton* digit) override { numberPress(digit); }
     bool keyboardBackspace() override;

@@ -14,7 +14,14 @@ namespace {
 
 HeardCall call(qint64 atMs, const char* kind, const char* code, const char* standard = "", int ms = 70)
 {
-    return {atMs, QString::fromLatin1(kind), QString::fromLatin1(standard), QString::fromLatin1(code), ms};
+    return {atMs, QString::fromLatin1(kind), QString::fromLatin1(standard), QString::fromLatin1(code), ms, {}, {}};
+}
+
+HeardCall sent(HeardCall call, const char* how, const QString& heard = {})
+{
+    call.sent = QString::fromLatin1(how);
+    call.heard = heard;
+    return call;
 }
 
 QByteArray contents(const QString& path)
@@ -31,12 +38,18 @@ protected:
 
 } // namespace
 
-// Each kind goes to its line and back unchanged, in the order heard, into a folder made for it.
+// Each kind goes to its line and back unchanged, in the order heard, into a folder made for it;
+// so do calls sent and heard back, with what was heard instead in the window's language.
 TEST_F(CallLogTest, EveryKindRoundTripsInOrder)
 {
     const std::vector<HeardCall> calls{call(1765620271205, "dtmf", "0049301234567", "", 1820),
                                        call(1765620273870, "selcall", "11233", "zvei1", 350),
-                                       call(1765620280112, "tone", "1750", "", 2010)};
+                                       call(1765620280112, "tone", "1750", "", 2010),
+                                       sent(call(1765620281000, "dtmf", "1234", "", 640), HeardCall::kVerified),
+                                       sent(call(1765620282000, "selcall", "21534", "ccir", 700), HeardCall::kNotVerified,
+                                            QStringLiteral("Nicht wie gesendet gehört: \"2153\"")),
+                                       sent(call(1765620283000, "dtmf", "1", "", 40), HeardCall::kNotChecked,
+                                            QStringLiteral("cannot open Monitor of Null Output"))};
     CallLogFile log(path);
     QString error;
     for (const HeardCall& heard : calls)
@@ -47,6 +60,8 @@ TEST_F(CallLogTest, EveryKindRoundTripsInOrder)
     EXPECT_EQ(CallLogFile::jsonLine(calls[1]),
               QStringLiteral(R"({"at":"2025-12-13T10:04:33.870Z","code":"11233","kind":"selcall","ms":350,"standard":"zvei1"})"));
     EXPECT_EQ(CallLogFile::jsonLine(calls[2]), QStringLiteral(R"({"at":"2025-12-13T10:04:40.112Z","hz":1750,"kind":"tone","ms":2010})"));
+    EXPECT_EQ(CallLogFile::jsonLine(calls[3]),
+              QStringLiteral(R"({"at":"2025-12-13T10:04:41.000Z","key":"1234","kind":"dtmf","ms":640,"sent":"verified"})"));
 }
 
 // A damaged line, a half-written last line or a line of another shape is skipped and counted;
@@ -59,12 +74,13 @@ TEST_F(CallLogTest, DamagedLinesLoseNoOtherCall)
     file.write(CallLogFile::jsonLine(call(1000, "dtmf", "5")).toUtf8() + "\n");
     file.write("{\"at\": \"yesterday\", \"kind\": \"dtmf\", \"key\": \"5\", \"ms\": 70}\n");
     file.write("[1, 2, 3]\n\n");
+    file.write("{\"at\": \"2025-12-13T10:04:40.112Z\", \"kind\": \"dtmf\", \"key\": \"5\", \"ms\": 70, \"sent\": \"maybe\"}\n");
     file.write(CallLogFile::jsonLine(call(2000, "tone", "2135", "", 400)).toUtf8() + "\n");
     file.write("{\"at\": \"2025-12-13T10:04:40.112Z\", \"kind\": \"selc");
     file.close();
     int skipped = 0;
     EXPECT_EQ(CallLogFile(path).load(&skipped), (std::vector<HeardCall>{call(1000, "dtmf", "5"), call(2000, "tone", "2135", "", 400)}));
-    EXPECT_EQ(skipped, 3);
+    EXPECT_EQ(skipped, 4);
 }
 
 // Past its bound the log keeps its newest calls, in order, in half the bound, and stays readable.
@@ -100,15 +116,17 @@ TEST_F(CallLogTest, SomethingElseInItsPlaceIsNotWritten)
 // formula stays text.
 TEST_F(CallLogTest, CsvQuotesAndKeepsFormulasText)
 {
-    const std::vector<HeardCall> calls{call(0, "selcall", "12345", "zvei1", 350), call(0, "dtmf", "*31#")};
+    const std::vector<HeardCall> calls{call(0, "selcall", "12345", "zvei1", 350), call(0, "dtmf", "*31#"),
+                                       sent(call(0, "dtmf", "12", "", 200), HeardCall::kNotVerified, QStringLiteral("heard 1, 2"))};
     const auto names = [](const HeardCall& heard) {
         return heard.kind == QLatin1String("selcall") ? QStringLiteral("Fire \"North\", gate 2") : QStringLiteral("=HYPERLINK(\"x\")");
     };
     const QStringList lines = CallLogFile::csv(calls, names).split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 4); // the header, two rows, and the last line's end
-    EXPECT_EQ(lines[0], QStringLiteral("time,kind,standard,code,ms,name"));
-    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",selcall,zvei1,12345,350,\"Fire \"\"North\"\", gate 2\""))) << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(",dtmf,,*31#,70,\"'=HYPERLINK(\"\"x\"\")\""))) << lines[2].toStdString();
+    ASSERT_EQ(lines.size(), 5); // the header, three rows, and the last line's end
+    EXPECT_EQ(lines[0], QStringLiteral("time,kind,standard,code,ms,name,sent,heard"));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",selcall,zvei1,12345,350,\"Fire \"\"North\"\", gate 2\",,"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(",dtmf,,*31#,70,\"'=HYPERLINK(\"\"x\"\")\",,"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral(",dtmf,,12,200,\"'=HYPERLINK(\"\"x\"\")\",not verified,\"heard 1, 2\""))) << lines[3].toStdString();
     const QString out = folder.filePath(QStringLiteral("calls.csv"));
     QString error;
     ASSERT_TRUE(CallLogFile::writeCsv(out, CallLogFile::csv(calls, names), error));

@@ -89,7 +89,7 @@ TEST_F(SequenceThreadsTest, OneOfManyCallersAtOnceStarts)
     std::vector<std::thread> callers;
     for (int i = 0; i < 8; ++i) {
         callers.emplace_back([&, i] {
-            if (engine->startCall({SonaroAppDelegate::Call::Kind::Dtmf, std::u16string(1, static_cast<char16_t>(u'1' + i)), false, {}})) {
+            if (engine->startCall({SonaroAppDelegate::Call::Kind::Dtmf, std::u16string(1, static_cast<char16_t>(u'1' + i)), false, {}, {}})) {
                 ++started;
                 winner = i;
             }
@@ -98,7 +98,7 @@ TEST_F(SequenceThreadsTest, OneOfManyCallersAtOnceStarts)
     for (std::thread& caller : callers)
         caller.join();
     EXPECT_EQ(started.load(), 1);
-    EXPECT_FALSE(engine->startCall({SonaroAppDelegate::Call::Kind::Dtmf, u"9", false, {}})) << "busy until the call ends";
+    EXPECT_FALSE(engine->startCall({SonaroAppDelegate::Call::Kind::Dtmf, u"9", false, {}, {}})) << "busy until the call ends";
     finish();
     const std::vector<int> keys[] = {{697, 1209}, {697, 1336}, {697, 1477}, {770, 1209}, {770, 1336}, {770, 1477}, {852, 1209}, {852, 1336}};
     ASSERT_GE(winner.load(), 0);

@@ -106,9 +106,9 @@ void ListenScreenTest::readsTheLogBackAndExportsIt()
     const QString log = folder.filePath(QStringLiteral("calls.jsonl"));
     QFile file(log);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(CallLogFile::jsonLine({1000, QStringLiteral("selcall"), QStringLiteral("zvei1"), QStringLiteral("12345"), 350}).toUtf8() + "\n");
+    file.write(CallLogFile::jsonLine({1000, QStringLiteral("selcall"), QStringLiteral("zvei1"), QStringLiteral("12345"), 350, {}, {}}).toUtf8() + "\n");
     file.write("{\"at\": 12\n");
-    file.write(CallLogFile::jsonLine({2000, QStringLiteral("dtmf"), QString(), QStringLiteral("123"), 350}).toUtf8() + "\n");
+    file.write(CallLogFile::jsonLine({2000, QStringLiteral("dtmf"), QString(), QStringLiteral("123"), 350, {}, {}}).toUtf8() + "\n");
     file.close();
     ListenViewController screen(harness().engine());
     screen.setLogFile(log);

@@ -412,7 +412,7 @@ void OnTheAirTest::leavingOnTheAirEndsTheCallThenReleasesTheRadio()
     QVERIFY2(heard.back().end - heard.back().start < SoundClock::framesFor(0.2), "the third tone ends at the step it was on");
     QVERIFY(!sound.mixer().isActive());
 
-    QVERIFY(engine->startCall({SonaroAppDelegate::Call::Kind::Selcall, u"12345", false, std::nullopt}));
+    QVERIFY(engine->startCall({SonaroAppDelegate::Call::Kind::Selcall, u"12345", false, std::nullopt, {}}));
     engine->waitForSequences();
     QCOMPARE(sound.heardTones(engine->gainVal()).size(), size_t(3));
     QCOMPARE(rig.readPtt(), 0);

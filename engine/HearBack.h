@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CallCheck.h"
-#include "CliOptions.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,16 +11,14 @@
 
 class SdlCaptureDevice;
 
-// --verify: the call heard back while it plays, from the monitor of the device it plays on, or
-// from the samples as they are rendered into a file, and judged when it has been heard out.
+// A call heard back while it plays, from the monitor of the device it plays on, or from the samples
+// as they are rendered into a file, and judged when it has been heard out.
 class HearBack {
 public:
     // Heard this long after the device has played its last frame: the monitor's own delay.
     static constexpr int kAfterMs = 200;
 
     explicit HearBack(CallCheck check);
-    // What the command line plays, as it goes out: a ZVEI-1 code at the step it is sent with.
-    static CallCheck checkFor(const CliOptions& options);
     ~HearBack();
     HearBack(const HearBack&) = delete;
     HearBack& operator=(const HearBack&) = delete;
@@ -29,10 +26,13 @@ public:
     // Starts hearing the monitor of the output (the default one for an empty name) before anything
     // plays. False, with the reason, when it has none or it cannot be opened.
     bool listenTo(const std::string& output, std::string& error);
+    // The same, with the monitor already found (SdlCaptureDevice::monitorOf).
+    bool listenToMonitor(const std::string& monitor, std::string& error);
     // Rendered frames, as they are written.
     void heardRendered(const int16_t* frames, size_t count);
-    // Stops hearing and says on the stream given what was heard: 0 when it was the call as sent.
-    int judge(std::FILE* to);
+    // Hears on for kAfterMs, stops, and judges what was heard. A monitor that stopped giving sound
+    // makes any call not heard as sent.
+    CallCheck::Verdict judge();
 
 private:
     void listen();

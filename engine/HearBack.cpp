@@ -2,13 +2,8 @@
 
 #include "SdlAudioDevice.h"
 #include "SdlCaptureDevice.h"
-#include "SelcallStandards.h"
-#include "StoredSettings.h"
-#include "TransmitTiming.h"
-#include "UserDefaults.h"
 
 #include <chrono>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -17,24 +12,6 @@ constexpr size_t kBlock = 2048;
 constexpr std::chrono::milliseconds kCaptureWait{10};
 
 } // namespace
-
-CallCheck HearBack::checkFor(const CliOptions& options)
-{
-    using Command = CliOptions::Command;
-    if (options.command == Command::Tone)
-        return CallCheck::tone(options.frequency, options.seconds,
-                               options.ptt && options.ptt->kind == PttConfig::Kind::Vox ? TransmitTiming::kLeadInHz : 0);
-    if (options.command != Command::Zvei && options.command != Command::Selcall)
-        return CallCheck::dtmf(options.keys);
-    const bool zvei = options.command == Command::Zvei;
-    SelcallStandard standard = zvei ? SelcallStandards::zvei1() : *SelcallStandards::find(options.standards.front());
-    const StoredSetting& step = StoredSettings::at(StoredSettings::kZveiTonePause);
-    if (const std::optional<float> given = options.settings[StoredSettings::kZveiTonePause])
-        standard.toneSeconds = *given;
-    else if (zvei)
-        standard.toneSeconds = StoredSettings::usable(UserDefaults::standardUserDefaults().floatForKey(step.key), step);
-    return CallCheck::selcall(standard, options.keys, options.twice);
-}
 
 HearBack::HearBack(CallCheck check)
     : check_(std::move(check))
@@ -50,8 +27,11 @@ HearBack::~HearBack()
 bool HearBack::listenTo(const std::string& output, std::string& error)
 {
     const std::string monitor = SdlCaptureDevice::monitorOf(output, error);
-    if (monitor.empty())
-        return false;
+    return !monitor.empty() && listenToMonitor(monitor, error);
+}
+
+bool HearBack::listenToMonitor(const std::string& monitor, std::string& error)
+{
     device_ = std::make_unique<SdlCaptureDevice>();
     if (!device_->open(monitor, error)) {
         error = "cannot open " + monitor + ": " + error;
@@ -104,15 +84,14 @@ void HearBack::stop()
     listener_.join();
 }
 
-int HearBack::judge(std::FILE* to)
+CallCheck::Verdict HearBack::judge()
 {
     stop();
     std::lock_guard guard(feeding_);
-    const CallCheck::Verdict verdict = check_.finish();
-    std::string line = verdict.line;
-    if (lost_.load())
-        line += " (the monitor stopped giving sound)";
-    std::fprintf(to, "%s\n", line.c_str());
-    std::fflush(to);
-    return verdict.heardAsSent && !lost_.load() ? 0 : 1;
+    CallCheck::Verdict verdict = check_.finish();
+    if (lost_.load()) {
+        verdict.line += " (the monitor stopped giving sound)";
+        verdict.heardAsSent = false;
+    }
+    return verdict;
 }
