@@ -3,6 +3,8 @@
 #include "ui_SonaroWindow.h"
 
 #include "AudioOutput.h"
+#include "CallChecker.h"
+#include "CallLogRow.h"
 #include "DTMFViewController.h"
 #include "InfoViewController.h"
 #include "ListenViewController.h"
@@ -68,9 +70,30 @@ SonaroWindow::SonaroWindow(SonaroAppDelegate& engine, QWidget* parent)
     Touch::prepare(this);
     // A phone's shape on the desktop; phones give it the screen.
     resize(420, 780);
+    // Told on the checker's thread; the window stays until it has stopped telling.
+    checker_ = std::make_shared<CallChecker>([this](const CheckedCall& call) {
+        QMetaObject::invokeMethod(this, [this, call] { showChecked(call); }, Qt::QueuedConnection);
+    });
+    engine_.setCallWitness(checker_);
 }
 
-SonaroWindow::~SonaroWindow() = default;
+SonaroWindow::~SonaroWindow()
+{
+    checker_->forget();
+    engine_.setCallWitness(nullptr);
+}
+
+void SonaroWindow::showChecked(const CheckedCall& call)
+{
+    const std::pair<const char*, ViewController*> callers[] = {{DTMFViewController::kCaller, dtmfScreen_},
+                                                                {ZVEIViewController::kCaller, zveiScreen_},
+                                                                {SavedCodesViewController::kCaller, codesScreen_}};
+    for (const auto& [caller, screen] : callers) {
+        if (call.from == caller)
+            screen->showCheck(call);
+    }
+    listenScreen_->keepSentCall(CallLogRow::sentCall(call));
+}
 
 // Made here rather than in the interface file: each screen is handed the engine as it is made.
 // Five tabs share a phone's width; the version sits at the foot of the settings.
@@ -118,6 +141,7 @@ void SonaroWindow::connectRadio()
     UserDefaults* store = engine->defaults() ? engine->defaults() : &UserDefaults::standardUserDefaults();
     const RadioSettings radio = RadioSettings::load(*store);
     AudioOutput::setDeviceName(radio.outputDevice);
+    checker_->setOutput(radio.outputDevice, radio.checkEachCall);
     const std::shared_ptr<Transmitter> transmitter = RadioLink::connect(radio.ptt, radio.timing, radio.pushToTalkProblem);
     showRadioMessage({});
     if (transmitter) {

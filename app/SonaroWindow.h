@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class CallChecker;
 class DTMFViewController;
 class InfoViewController;
 class ListenViewController;
@@ -14,6 +15,7 @@ class SavedCodesViewController;
 class SettingsViewController;
 class SonaroAppDelegate;
 class ZVEIViewController;
+struct CheckedCall;
 namespace Ui {
 class SonaroWindow;
 }
@@ -47,6 +49,9 @@ public:
     void showSoundMessage(const QString& text);
     QString soundMessage() const;
 
+    // A call heard back ("Check each call"): on the screen that asked for it, and in the call log.
+    void showChecked(const CheckedCall& call);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -62,4 +67,5 @@ private:
     SettingsViewController* settingsScreen_ = nullptr;
     InfoViewController* infoScreen_ = nullptr;
     std::vector<std::future<void>> retiring_; // earlier links, releasing their radios
+    std::shared_ptr<CallChecker> checker_;
 };

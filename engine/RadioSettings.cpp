@@ -56,6 +56,10 @@ RadioSettings RadioSettings::load(const UserDefaults& store)
         settings.selcallStandard = std::string(known->id);
     else if (!standard.empty())
         Log::line("The stored %s, '%s', is no standard Sonaro knows: ZVEI-1 is used", kSelcallStandardKey, standard.c_str());
+    const std::string check = store.stringForKey(kCheckEachCallKey);
+    settings.checkEachCall = check != "off";
+    if (!check.empty() && check != "on" && check != "off")
+        Log::line("The stored %s, '%s', is neither on nor off: calls are checked", kCheckEachCallKey, check.c_str());
     return settings;
 }
 
@@ -68,4 +72,5 @@ void RadioSettings::save(UserDefaults& store) const
     store.setStringForKey(secondsText(timing.tail), kTxTailKey);
     store.setStringForKey(secondsText(timing.limit), kTxLimitKey);
     store.setStringForKey(selcallStandard, kSelcallStandardKey);
+    store.setStringForKey(checkEachCall ? "on" : "off", kCheckEachCallKey);
 }

@@ -16,6 +16,7 @@ struct RadioSettings {
     static constexpr const char* kTxTailKey = "txTail";
     static constexpr const char* kTxLimitKey = "txLimit";
     static constexpr const char* kSelcallStandardKey = "selcallStandard";
+    static constexpr const char* kCheckEachCallKey = "checkEachCall"; // "on" or "off"
     static constexpr double kMostSeconds = 3600;
 
     std::string outputDevice; // empty: the system's default
@@ -26,6 +27,8 @@ struct RadioSettings {
     std::string pushToTalkProblem;
     TransmitTiming timing;
     std::string selcallStandard = "zvei1";
+    // Each call is heard back from the output's monitor, where it has one; on unless turned off.
+    bool checkEachCall = true;
 
     // A stored value that cannot be used is logged, and its default kept; push-to-talk excepted,
     // which is never taken as "none" when the store says something else.

@@ -67,8 +67,8 @@ const char* const kSheet = R"(
         QListWidget#standardsList::item, QTreeWidget#callList::item { min-height: 44px; }
         QListWidget#codeList::item { padding: 12px 8px; border-bottom: 1px solid @line; }
         QListWidget#codeList::item:selected { background: @accent; color: #ffffff; }
-        QLabel#statusLabel, QLabel#problemLabel { color: @muted; }
-        QLabel#statusLabel[failed="true"], QLabel#problemLabel { color: #ff8a7a; }
+        QLabel#statusLabel, QLabel#problemLabel, QLabel#checkCallsNote { color: @muted; }
+        QLabel#statusLabel[failed="true"], QLabel#problemLabel, QLabel#checkCallsNote[failed="true"] { color: #ff8a7a; }
         QLabel#radioMessage, QLabel#soundMessage { background: #7a2219; color: #ffffff; }
         QLineEdit#searchField {
             font-size: 16pt; padding: 8px 12px; border-radius: 12px; background: @field;

@@ -14,6 +14,7 @@ TEST(RadioSettings, DefaultsRoundTripAndNoDelayIsAChoice)
     EXPECT_EQ(defaults.timing.tail, 0.05);
     EXPECT_EQ(defaults.timing.limit, 60.0);
     EXPECT_EQ(defaults.selcallStandard, "zvei1");
+    EXPECT_TRUE(defaults.checkEachCall);
 
     RadioSettings chosen;
     chosen.outputDevice = "USB Audio CODEC Analog Stereo";
@@ -23,6 +24,7 @@ TEST(RadioSettings, DefaultsRoundTripAndNoDelayIsAChoice)
     chosen.timing.tail = 0.125;
     chosen.timing.limit = 180;
     chosen.selcallStandard = "ccir1";
+    chosen.checkEachCall = false;
     chosen.save(store);
     const RadioSettings loaded = RadioSettings::load(store);
     EXPECT_EQ(loaded.outputDevice, chosen.outputDevice);
@@ -31,6 +33,7 @@ TEST(RadioSettings, DefaultsRoundTripAndNoDelayIsAChoice)
     EXPECT_EQ(loaded.timing.tail, 0.125);
     EXPECT_EQ(loaded.timing.limit, 180.0);
     EXPECT_EQ(loaded.selcallStandard, "ccir1");
+    EXPECT_FALSE(loaded.checkEachCall) << "turned off stays off";
 }
 
 // A value that cannot be used keeps its default and says so; the others still load. Push-to-talk
@@ -44,6 +47,7 @@ TEST(RadioSettings, UnusableStoredValuesKeepTheirDefaults)
     store.setStringForKey("0", RadioSettings::kTxLimitKey); // the watchdog cannot be switched off
     store.setStringForKey("natel", RadioSettings::kSelcallStandardKey);
     store.setStringForKey("Headset", RadioSettings::kOutputDeviceKey);
+    store.setStringForKey("sometimes", RadioSettings::kCheckEachCallKey);
     LogCapture log;
     const RadioSettings loaded = RadioSettings::load(store);
     EXPECT_FALSE(loaded.ptt.keys());
@@ -55,10 +59,12 @@ TEST(RadioSettings, UnusableStoredValuesKeepTheirDefaults)
     EXPECT_EQ(loaded.timing.limit, 60.0);
     EXPECT_EQ(loaded.selcallStandard, "zvei1");
     EXPECT_EQ(loaded.outputDevice, "Headset");
+    EXPECT_TRUE(loaded.checkEachCall);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                "The stored txDelay, '-1', is not a time from 0 to 3600 s: 0.2 is used",
                                "The stored txTail, 'soon', is not a time from 0 to 3600 s: 0.05 is used",
                                "The stored txLimit, '0', is not a time from 1 to 3600 s: 60 is used",
                                "The stored selcallStandard, 'natel', is no standard Sonaro knows: ZVEI-1 is used",
+                               "The stored checkEachCall, 'sometimes', is neither on nor off: calls are checked",
                            }));
 }
