@@ -65,6 +65,10 @@ SonaroWindow::SonaroWindow(SonaroAppDelegate& engine, QWidget* parent)
     // As small as a phone on its side; each screen lays itself out for the shape it is given.
     setMinimumSize(kSmallest);
     connect(settingsScreen_, &SettingsViewController::radioSettingsChanged, this, &SonaroWindow::connectRadio);
+    connect(settingsScreen_, &SettingsViewController::checkCallsChanged, this, [this] {
+        const RadioSettings radio = RadioSettings::load(engine_.defaults() ? *engine_.defaults() : UserDefaults::standardUserDefaults());
+        checker_->setOutput(radio.outputDevice, radio.checkEachCall);
+    });
     codesScreen_->setCurrentCodes([this] { return dtmfScreen_->numbersLabel()->text(); },
                                   [this] { return zveiScreen_->numbersLabel()->text(); });
     Touch::prepare(this);

@@ -2,15 +2,9 @@
 
 #include "ui_RadioSettingsDialog.h"
 
-#include "Look.h"
-#include "SdlCaptureDevice.h"
 #include "Touch.h"
 
-#include <QApplication>
-#include <QPointer>
 #include <QPushButton>
-
-#include <thread>
 
 namespace {
 
@@ -45,12 +39,10 @@ const KindRow* rowFor(int kind)
 
 } // namespace
 
-RadioSettingsDialog::RadioSettingsDialog(const RadioSettings& settings, const std::vector<std::string>& devices, QWidget* parent,
-                                         MonitorLookup lookup)
+RadioSettingsDialog::RadioSettingsDialog(const RadioSettings& settings, const std::vector<std::string>& devices, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::RadioSettingsDialog>())
     , shown_(settings)
-    , lookup_(lookup ? std::move(lookup) : MonitorLookup(&SdlCaptureDevice::monitorOf))
 {
     ui->setupUi(this);
     ui->deviceBox->addItem(tr("System default"), QString());
@@ -77,14 +69,9 @@ RadioSettingsDialog::RadioSettingsDialog(const RadioSettings& settings, const st
     shownTail_ = ui->tailBox->value();
     shownLimit_ = ui->limitBox->value();
     showKind();
-    wantedCheck_ = settings.checkEachCall;
-    ui->checkCallsBox->setChecked(wantedCheck_);
-    lookForMonitor();
 
     fitFingers();
     connect(ui->pttKindBox, &QComboBox::currentIndexChanged, this, &RadioSettingsDialog::showKind);
-    connect(ui->deviceBox, &QComboBox::currentIndexChanged, this, &RadioSettingsDialog::lookForMonitor);
-    connect(ui->checkCallsBox, &QAbstractButton::clicked, this, [this](bool on) { wantedCheck_ = on; });
     connect(ui->buttons, &QDialogButtonBox::accepted, this, &RadioSettingsDialog::trySave);
     connect(ui->buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
@@ -135,44 +122,10 @@ void RadioSettingsDialog::showKind()
                                       .arg(QString::fromStdString(shown_.pushToTalkProblem)));
 }
 
-// Whether the chosen device can be heard back is asked away from the window: a sound server may be
-// slow to answer. Until it has, and where it cannot be, the choice stays as stored.
-void RadioSettingsDialog::lookForMonitor()
-{
-    const int asked = ++monitorAsked_;
-    const std::string device = ui->deviceBox->currentData().toString().toStdString();
-    ui->checkCallsBox->setEnabled(false);
-    ui->checkCallsNote->setText(tr("Looking for the device's monitor…"));
-    Look::set(ui->checkCallsNote, "failed", false);
-    QPointer<RadioSettingsDialog> self(this);
-    std::thread([self, asked, device, lookup = lookup_] {
-        std::string why;
-        const bool found = !lookup(device, why).empty();
-        QMetaObject::invokeMethod(qApp, [self, asked, found, why = QString::fromStdString(why)] {
-            if (self)
-                self->showMonitor(asked, found, why);
-        }, Qt::QueuedConnection);
-    }).detach();
-}
-
-void RadioSettingsDialog::showMonitor(int asked, bool found, const QString& why)
-{
-    if (asked != monitorAsked_)
-        return; // another device was chosen since
-    ui->checkCallsBox->setEnabled(found);
-    ui->checkCallsBox->setChecked(found && wantedCheck_);
-    ui->checkCallsNote->setText(found ? tr("Each call is heard back from this device's monitor, and the display says "
-                                           "whether it went out as dialled.")
-                                      : tr("Unavailable: %1.").arg(why));
-    Look::set(ui->checkCallsNote, "failed", !found);
-}
-
 bool RadioSettingsDialog::settings(RadioSettings& settings) const
 {
     settings = shown_;
     settings.outputDevice = ui->deviceBox->currentData().toString().toStdString();
-    if (ui->checkCallsBox->isEnabled())
-        settings.checkEachCall = ui->checkCallsBox->isChecked();
     // Both kept as they stand, the stored value and the times can be looked at and left alone.
     settings.timing.delay = ui->delayBox->value() == shownDelay_ ? shown_.timing.delay : ui->delayBox->value();
     settings.timing.tail = ui->tailBox->value() == shownTail_ ? shown_.timing.tail : ui->tailBox->value();

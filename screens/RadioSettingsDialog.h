@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,13 +17,8 @@ class RadioSettingsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // The monitor that hears what a device plays (empty for the default device); empty, with why,
-    // where there is none. Asked off the window's thread.
-    using MonitorLookup = std::function<std::string(const std::string& device, std::string& why)>;
-
     // The devices as the sound system names them; the first entry always stands for its default.
-    RadioSettingsDialog(const RadioSettings& settings, const std::vector<std::string>& devices, QWidget* parent = nullptr,
-                        MonitorLookup lookup = {});
+    RadioSettingsDialog(const RadioSettings& settings, const std::vector<std::string>& devices, QWidget* parent = nullptr);
     ~RadioSettingsDialog() override;
 
     // What the dialog shows now. False, with a reason on the dialog, when the port does not fit.
@@ -34,8 +28,6 @@ private:
     void fitFingers();
     void showKind();
     void trySave();
-    void lookForMonitor();
-    void showMonitor(int asked, bool found, const QString& why);
 
     std::unique_ptr<Ui::RadioSettingsDialog> ui;
     RadioSettings shown_;
@@ -44,7 +36,4 @@ private:
     double shownDelay_ = 0;
     double shownTail_ = 0;
     int shownLimit_ = 0;
-    MonitorLookup lookup_;
-    int monitorAsked_ = 0; // which lookup is the current one
-    bool wantedCheck_ = true; // the check's box as last ticked, for a device that has a monitor
 };

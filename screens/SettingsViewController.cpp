@@ -9,14 +9,18 @@
 #include "RadioSettings.h"
 #include "RadioSettingsDialog.h"
 #include "SdlAudioDevice.h"
+#include "SdlCaptureDevice.h"
 #include "SonaroAppDelegate.h"
 #include "StoredSettings.h"
 #include "UserDefaults.h"
 
+#include <QApplication>
+#include <QPointer>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -50,6 +54,8 @@ SettingsViewController::SettingsViewController(SonaroAppDelegate& engine, QWidge
     connect(ui->resetButton, &QAbstractButton::clicked, this, &SettingsViewController::resetToDefaults);
     connect(ui->saveButton, &QAbstractButton::clicked, this, &SettingsViewController::saveSettings);
     connect(ui->radioButton, &QAbstractButton::clicked, this, &SettingsViewController::openRadioSettings);
+    connect(ui->checkCallsBox, &QAbstractButton::clicked, this, &SettingsViewController::chooseCheckCalls);
+    ui->checkCallsBox->setEnabled(false);
     // The word on a save stays a few seconds.
     saveStatusTimer_.setSingleShot(true);
     saveStatusTimer_.setInterval(4000);
@@ -67,6 +73,7 @@ SettingsViewController::~SettingsViewController() = default;
 void SettingsViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
+    lookForMonitor();
     for (int tag = 0; tag < kRows; ++tag) {
         const float value = setting(tag).get(*appDelegate);
         slider(tag)->setValue(value);
@@ -156,4 +163,54 @@ void SettingsViewController::openRadioSettings()
     Look::set(ui->saveStatusLabel, "failed", !saved);
     saveStatusTimer_.start();
     emit radioSettingsChanged();
+    lookForMonitor();
+}
+
+UserDefaults& SettingsViewController::store() const
+{
+    return appDelegate->defaults() ? *appDelegate->defaults() : UserDefaults::standardUserDefaults();
+}
+
+// Whether the chosen device can be heard back is asked away from the window: a sound server may be
+// slow to answer. Until it has, and where it cannot be, the box cannot be ticked.
+void SettingsViewController::lookForMonitor()
+{
+    const int asked = ++monitorAsked_;
+    const std::string device = RadioSettings::load(store()).outputDevice;
+    ui->checkCallsBox->setEnabled(false);
+    ui->checkCallsNote->setText(tr("Looking for the sound device's monitor…"));
+    Look::set(ui->checkCallsNote, "failed", false);
+    QPointer<SettingsViewController> self(this);
+    std::thread([self, asked, device, lookup = lookup_ ? lookup_ : MonitorLookup(&SdlCaptureDevice::monitorOf)] {
+        std::string why;
+        const bool found = !lookup(device, why).empty();
+        QMetaObject::invokeMethod(qApp, [self, asked, found, why = QString::fromStdString(why)] {
+            if (self)
+                self->showMonitor(asked, found, why);
+        }, Qt::QueuedConnection);
+    }).detach();
+}
+
+void SettingsViewController::showMonitor(int asked, bool found, const QString& why)
+{
+    if (asked != monitorAsked_)
+        return; // another device was chosen since
+    ui->checkCallsBox->setEnabled(found);
+    ui->checkCallsBox->setChecked(found && RadioSettings::load(store()).checkEachCall);
+    ui->checkCallsNote->setText(found ? tr("Each call is heard back from the sound device's monitor, and the display "
+                                           "says whether it went out as dialled.")
+                                      : tr("Unavailable: %1.").arg(why));
+    Look::set(ui->checkCallsNote, "failed", !found);
+}
+
+void SettingsViewController::chooseCheckCalls(bool on)
+{
+    // This one setting alone: the others stay as stored, also one that cannot be read.
+    UserDefaults& store = this->store();
+    store.setStringForKey(on ? "on" : "off", RadioSettings::kCheckEachCallKey);
+    const bool saved = store.synchronize();
+    ui->saveStatusLabel->setText(saved ? tr("Saved.") : tr("Could not save the settings; the ones saved before stay."));
+    Look::set(ui->saveStatusLabel, "failed", !saved);
+    saveStatusTimer_.start();
+    emit checkCallsChanged();
 }

@@ -13,7 +13,6 @@
 #include "LogCapture.h"
 #include "MemoryUserDefaults.h"
 #include "RadioSettings.h"
-#include "RadioSettingsDialog.h"
 #include "SonaroAppDelegate.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
@@ -43,6 +42,7 @@ private slots:
     void cleanCallsAreTickedAndLoggedVerified();
     void anotherProgramsKeyInTheCallIsWarned();
     void withoutAMonitorCallsGoOutUnmarked();
+    void turnedOffCallsAreNotChecked();
 
 private:
     static bool monitors() { return qEnvironmentVariable("SONARO_TEST_MONITOR") == QLatin1String("yes"); }
@@ -86,12 +86,14 @@ std::vector<int> GuiCallCheckTest::judgedAfter(const LogCapture& log)
     return all;
 }
 
-// The dialog asks the sound system, away from the window, whether the device has a monitor.
+// The settings ask the sound system, away from the window, whether the device has a monitor.
 void GuiCallCheckTest::theSettingSaysWhetherCallsCanBeChecked()
 {
-    RadioSettingsDialog dialog(RadioSettings::load(store), {"Radio"});
-    auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("checkCallsBox"));
-    auto* note = dialog.findChild<QLabel*>(QStringLiteral("checkCallsNote"));
+    SonaroWindow window(engine);
+    QVERIFY(start(window));
+    window.tabBarController()->setCurrentIndex(4);
+    auto* box = window.findChild<QCheckBox*>(QStringLiteral("checkCallsBox"));
+    auto* note = window.findChild<QLabel*>(QStringLiteral("checkCallsNote"));
     QVERIFY(box && note);
     QTRY_VERIFY_WITH_TIMEOUT(!note->text().startsWith(QStringLiteral("Looking")), 10000);
     QCOMPARE(box->isEnabled(), monitors());
@@ -99,6 +101,7 @@ void GuiCallCheckTest::theSettingSaysWhetherCallsCanBeChecked()
     if (!monitors())
         QVERIFY2(note->text().startsWith(QStringLiteral("Unavailable: the sound system offers no monitor of 'Radio'")),
                  qPrintable(note->text()));
+    window.tabBarController()->setCurrentIndex(0);
 }
 
 void GuiCallCheckTest::cleanCallsAreTickedAndLoggedVerified()
@@ -179,6 +182,32 @@ void GuiCallCheckTest::withoutAMonitorCallsGoOutUnmarked()
     QTest::qWait(600);
     QCOMPARE(keypad->numbersLabel()->checkShown(), QString());
     QCOMPARE(listen->calls().size(), size_t{0});
+}
+
+// Turned off in the settings: stored at once, and the next call is neither marked nor logged.
+void GuiCallCheckTest::turnedOffCallsAreNotChecked()
+{
+    if (!monitors())
+        QSKIP("the sound system offers no monitor");
+    SonaroWindow window(engine);
+    QVERIFY(start(window));
+    window.tabBarController()->setCurrentIndex(4);
+    auto* box = window.findChild<QCheckBox*>(QStringLiteral("checkCallsBox"));
+    QVERIFY(box);
+    QTRY_VERIFY_WITH_TIMEOUT(box->isEnabled(), 10000);
+    QVERIFY(box->isChecked());
+    box->click();
+    QCOMPARE(store.stringForKey(RadioSettings::kCheckEachCallKey), std::string("off"));
+    window.tabBarController()->setCurrentIndex(0);
+    auto* keypad = screen<DTMFViewController>(window, 0);
+    auto* listen = screen<ListenViewController>(window, 3);
+    QVERIFY(keypad && listen);
+    const size_t before = listen->calls().size();
+    call(keypad->numbersLabel(), keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), QStringLiteral("159"));
+    QTest::qWait(600);
+    QCOMPARE(keypad->numbersLabel()->checkShown(), QString());
+    QCOMPARE(listen->calls().size(), before);
+    store.setStringForKey("on", RadioSettings::kCheckEachCallKey);
 }
 
 int main(int argc, char** argv)
