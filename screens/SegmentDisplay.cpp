@@ -4,6 +4,7 @@
 #include "Look.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -94,10 +95,11 @@ QString SegmentDisplay::checkShown() const
     return text() == checkedText_ ? checkWords_ : QString();
 }
 
+// The window's own text, not the display's segments: a sentence reads better so.
 QFont SegmentDisplay::checkFont() const
 {
-    QFont small = QWidget::font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    QFont small = QApplication::font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
     return small;
 }
 

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>CheckWords</name>
+    <message>
+        <source>Not checked: %1</source>
+        <translation>Nicht geprüft: %1</translation>
+    </message>
+    <message>
+        <source>Heard as sent</source>
+        <translation>Wie gesendet gehört</translation>
+    </message>
+    <message>
+        <source>Not heard as sent: heard %1</source>
+        <translation>Nicht wie gesendet gehört: gehört %1</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>nichts</translation>
+    </message>
+    <message>
+        <source>, and also %1</source>
+        <translation>, dazu %1</translation>
+    </message>
+</context>
+<context>
     <name>DTMFViewController</name>
     <message>
         <source>Keypad</source>
@@ -284,6 +307,14 @@
         <source>Could not export to %1: %2</source>
         <translation>Export nach %1 nicht möglich: %2</translation>
     </message>
+    <message>
+        <source>Sent ✓ heard as sent</source>
+        <translation>Gesendet ✓ wie gesendet gehört</translation>
+    </message>
+    <message>
+        <source>Sent ⚠ %1</source>
+        <translation>Gesendet ⚠ %1</translation>
+    </message>
 </context>
 <context>
     <name>PeoplePicker</name>
@@ -565,6 +596,10 @@
         <source>Loading the saved codes…</source>
         <translation>Die gespeicherten Codes werden geladen…</translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>SegmentDisplay</name>
@@ -638,6 +673,26 @@
     <message>
         <source>Sound and radio…</source>
         <translation>Ton und Funkgerät …</translation>
+    </message>
+    <message>
+        <source>Check each call</source>
+        <translation>Jeden Ruf prüfen</translation>
+    </message>
+    <message>
+        <source>Hear each call back from the sound device&apos;s monitor and say whether it went out as dialled</source>
+        <translation>Jeden Ruf über den Monitor des Tongeräts mithören und sagen, ob er wie gewählt hinausging</translation>
+    </message>
+    <message>
+        <source>Looking for the sound device&apos;s monitor…</source>
+        <translation>Suche den Monitor des Tongeräts …</translation>
+    </message>
+    <message>
+        <source>Each call is heard back from the sound device&apos;s monitor, and the display says whether it went out as dialled.</source>
+        <translation>Jeder Ruf wird über den Monitor des Tongeräts mitgehört; die Anzeige sagt, ob er wie gewählt hinausging.</translation>
+    </message>
+    <message>
+        <source>Unavailable: %1.</source>
+        <translation>Nicht verfügbar: %1.</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,7 @@
 #include "SonaroAppDelegate.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
+#include "Theme.h"
 #include "WindowLife.h"
 #include "ZVEIViewController.h"
 
@@ -164,6 +165,9 @@ void GuiCallCheckTest::anotherProgramsKeyInTheCallIsWarned()
     const QString shown = keypad->numbersLabel()->checkShown();
     QVERIFY2(shown.startsWith(QStringLiteral("⚠ Not heard as sent: heard ")) && shown.contains(QLatin1Char('9')), qPrintable(shown));
     QVERIFY(keypad->numbersLabel()->checkIsWarning());
+    // A picture of the warning, for whoever looks (SONARO_CHECK_SHOT=file.png).
+    if (const QString shot = qEnvironmentVariable("SONARO_CHECK_SHOT"); !shot.isEmpty())
+        window.grab().save(shot);
     QTRY_COMPARE(listen->calls().size(), before + 1);
     QCOMPARE(listen->calls().back().sent, QString::fromLatin1(HeardCall::kNotVerified));
     QVERIFY2(listen->calls().back().heard.contains(QStringLiteral("heard ")), qPrintable(listen->calls().back().heard));
@@ -221,6 +225,7 @@ int main(int argc, char** argv)
     {
         const std::shared_ptr<SonaroAppDelegate> engine = SonaroAppDelegate::create();
         SonaroApplication application(argc, argv, engine);
+        Theme::apply(application); // as the program looks: the display's line is in the window's text
         GuiCallCheckTest test(*engine, store);
         failures = QTest::qExec(&test, argc, argv);
         engine->shutdown();
