@@ -13,6 +13,7 @@
 #include "LogCapture.h"
 #include "MemoryUserDefaults.h"
 #include "RadioSettings.h"
+#include "SavedCodesViewController.h"
 #include "SonaroAppDelegate.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
@@ -126,13 +127,23 @@ void GuiCallCheckTest::cleanCallsAreTickedAndLoggedVerified()
     QTRY_VERIFY_WITH_TIMEOUT(!zvei->numbersLabel()->checkShown().isEmpty(), 3000);
     QCOMPARE(zvei->numbersLabel()->checkShown(), QStringLiteral("✓ Heard as sent"));
 
-    QTRY_COMPARE(listen->calls().size(), size_t{2});
+    // A saved code in another standard, at its own step: said on the codes' status line.
+    auto* codes = screen<SavedCodesViewController>(window, 2);
+    QVERIFY(codes);
+    QVERIFY(codes->saveCode({QStringLiteral("North gate"), SavedCode::Kind::Selcall, QStringLiteral("11233"), QStringLiteral("ccir1"), false}));
+    QTRY_VERIFY(!codes->isBusy() && !codes->codes().empty());
+    QVERIFY(codes->callCode(QStringLiteral("North gate")));
+    QTRY_VERIFY_WITH_TIMEOUT(!engine.isSequencePlaying(), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(codes->status(), QStringLiteral("North gate: ✓ Heard as sent"), 3000);
+
+    QTRY_COMPARE(listen->calls().size(), size_t{3});
     QCOMPARE(listen->calls()[0].code, QStringLiteral("1234567890"));
     QCOMPARE(listen->calls()[1].code, QStringLiteral("21534"));
+    QCOMPARE(listen->calls()[2].standard, QStringLiteral("ccir1"));
     for (const HeardCall& sent : listen->calls())
         QCOMPARE(sent.sent, QString::fromLatin1(HeardCall::kVerified));
     const std::vector<int> after = judgedAfter(log);
-    QCOMPARE(after.size(), size_t{2});
+    QCOMPARE(after.size(), size_t{3});
     for (const int ms : after)
         QVERIFY2(ms <= 300, qPrintable(QStringLiteral("judged %1 ms after the last tone").arg(ms)));
 
