@@ -4,6 +4,7 @@
 // private PulseAudio or PipeWire server and names the monitor in SONARO_BENCH_MONITOR.
 
 #include "AudioOutput.h"
+#include "CallChecker.h"
 #include "Log.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
@@ -137,6 +138,53 @@ void BM_KeyToMonitor(benchmark::State& state)
     Log::setSink({});
 }
 
+// From the call key to the call's first tone at the monitor, with "Check each call" off (arg 0)
+// and on (arg 1): what opening the monitor before the first tone adds.
+void BM_CallToMonitor(benchmark::State& state)
+{
+    const bool checked = state.range(0) != 0;
+    const char* monitor = std::getenv("SONARO_BENCH_MONITOR");
+    if (!monitor) {
+        state.SkipWithError("run through bench/monitor_latency.sh, which starts a sound server");
+        return;
+    }
+    Log::setSink([](const std::string&) {});
+    MonitorReader reader(monitor);
+    Mixer mixer;
+    SdlAudioDevice device(mixer, std::chrono::milliseconds(1h));
+    MixerAudioOutput output(mixer, device);
+    AudioOutput::setShared(&output);
+    auto engine = SonaroAppDelegate::create();
+    engine->setSamplerate(44100);
+    engine->setGainVal(0.4f);
+    engine->setDtmfTonePauseInterval(0.07f);
+    auto checker = std::make_shared<CallChecker>([](const CheckedCall&) {});
+    checker->setOutput("", checked);
+    engine->setCallWitness(checker);
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(400ms); // the last call's check heard out
+        reader.arm();
+        const auto pressed = Clock::now();
+        engine->startCall({SonaroAppDelegate::Call::Kind::Dtmf, u"5", false, {}, {}});
+        while (reader.heard() == Clock::time_point{} && Clock::now() - pressed < 2s)
+            std::this_thread::sleep_for(200us);
+        const std::chrono::duration<double> latency = reader.heard() - pressed;
+        state.SetIterationTime(std::max(0.0, latency.count()));
+        latencies.push_back(latency.count() * 1000.0);
+        engine->waitForSequences();
+    }
+    state.counters["calls"] = static_cast<double>(latencies.size());
+    state.counters["median_ms"] = percentile(latencies, 0.5);
+    state.counters["p95_ms"] = percentile(latencies, 0.95);
+    engine->setCallWitness(nullptr);
+    engine.reset();
+    checker.reset();
+    AudioOutput::setShared(nullptr);
+    Log::setSink({});
+}
+
 } // namespace
 
+BENCHMARK(BM_CallToMonitor)->ArgName("checked")->Arg(0)->Arg(1)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyToMonitor)->ArgName("fromRest")->Arg(0)->Arg(1)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);

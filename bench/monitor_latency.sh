@@ -13,9 +13,11 @@ trap 'stop_sound_server; for p in "${hogs[@]}"; do kill "$p" 2>/dev/null; done; 
 export HOME="$work" XDG_CONFIG_HOME="$work/config" SONARO_BENCH_MONITOR=Radio1.monitor
 
 measure() { # label
-    SDL_AUDIODRIVER=$backend "$bench" --benchmark_filter=BM_KeyToMonitor 2>/dev/null |
-        awk -v label="$1" '/BM_KeyToMonitor/ { line = ""; for (i = 1; i <= NF; i++) if ($i ~ /_ms=/) line = line " " $i
-                                               print label (/fromRest:1/ ? ", first key after a pause" : ", keys in a row") ":" line }'
+    SDL_AUDIODRIVER=$backend "$bench" --benchmark_filter='BM_KeyToMonitor|BM_CallToMonitor' 2>/dev/null |
+        awk -v label="$1" '/BM_(Key|Call)ToMonitor/ { line = ""; for (i = 1; i <= NF; i++) if ($i ~ /_ms=/) line = line " " $i
+            what = /fromRest:1/ ? ", first key after a pause" : /fromRest:0/ ? ", keys in a row" \
+                 : /checked:1/ ? ", call key to first tone, each call checked" : ", call key to first tone, unchecked"
+            print label what ":" line }'
 }
 
 for setup in "pulseaudio pulseaudio" "pipewire pipewire" "pipewire pulseaudio"; do

@@ -80,10 +80,12 @@ void CallChecker::callStarting(CallCheck check, const std::string& from)
     call_->standardId = check.standardId();
     call_->code = check.code();
     call_->twice = check.twice();
+    hearing_ = std::make_unique<HearBack>(std::move(check));
+    const bool hearing = hearing_->listenToMonitor(heardOn, problem);
+    // The call starts once the monitor listens.
     call_->atMs = sinceEpochMs();
     startedAt_ = std::chrono::steady_clock::now();
-    hearing_ = std::make_unique<HearBack>(std::move(check));
-    if (hearing_->listenToMonitor(heardOn, problem)) {
+    if (hearing) {
         call_->checked = true;
         return;
     }
