@@ -86,30 +86,60 @@ private:
     std::thread thread_;
 };
 
+// The engine on the real sound device, as the window plays it, with its log kept quiet.
+class DevicePath {
+public:
+    explicit DevicePath(std::chrono::milliseconds rest)
+        : device_(mixer_, rest)
+        , output_(mixer_, device_)
+    {
+        Log::setSink([](const std::string&) {});
+        AudioOutput::setShared(&output_);
+        engine = SonaroAppDelegate::create();
+        engine->setSamplerate(44100);
+        engine->setGainVal(0.4f);
+    }
+    ~DevicePath()
+    {
+        engine.reset();
+        AudioOutput::setShared(nullptr);
+        Log::setSink({});
+    }
+
+private:
+    Mixer mixer_;
+    SdlAudioDevice device_;
+    MixerAudioOutput output_;
+
+public:
+    std::shared_ptr<SonaroAppDelegate> engine;
+};
+
+// The monitor the script named; nullptr, with the benchmark skipped, when run on its own.
+const char* benchMonitor(benchmark::State& state)
+{
+    const char* monitor = std::getenv("SONARO_BENCH_MONITOR");
+    if (!monitor)
+        state.SkipWithError("run through bench/monitor_latency.sh, which starts a sound server");
+    return monitor;
+}
+
 // Arg 0: the device is open, as while keys follow each other. Arg 1: every press finds it closed
 // (it rests after 0.3 s without sound), as the first key after a pause does: the figure includes
 // opening the device and the server's new stream.
 void BM_KeyToMonitor(benchmark::State& state)
 {
     const bool fromRest = state.range(0) != 0;
-    const char* monitor = std::getenv("SONARO_BENCH_MONITOR");
-    if (!monitor) {
-        state.SkipWithError("run through bench/monitor_latency.sh, which starts a sound server");
+    const char* monitor = benchMonitor(state);
+    if (!monitor)
         return;
-    }
-    Log::setSink([](const std::string&) {});
     MonitorReader reader(monitor);
     if (!reader.ok()) {
         state.SkipWithError("cannot record the monitor");
         return;
     }
-    Mixer mixer;
-    SdlAudioDevice device(mixer, fromRest ? std::chrono::milliseconds(300) : std::chrono::milliseconds(1h));
-    MixerAudioOutput output(mixer, device);
-    AudioOutput::setShared(&output);
-    auto engine = SonaroAppDelegate::create();
-    engine->setSamplerate(44100);
-    engine->setGainVal(0.4f);
+    DevicePath path(fromRest ? std::chrono::milliseconds(300) : std::chrono::milliseconds(1h));
+    SonaroAppDelegate* engine = path.engine.get();
     engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209); // opens the device: not measured
     std::this_thread::sleep_for(300ms);
     engine->stopDtmfTonePlay();
@@ -133,9 +163,6 @@ void BM_KeyToMonitor(benchmark::State& state)
     state.counters["presses"] = static_cast<double>(latencies.size());
     state.counters["median_ms"] = percentile(latencies, 0.5);
     state.counters["p95_ms"] = percentile(latencies, 0.95);
-    engine.reset();
-    AudioOutput::setShared(nullptr);
-    Log::setSink({});
 }
 
 // From the call key to the call's first tone at the monitor, with "Check each call" off (arg 0)
@@ -143,20 +170,16 @@ void BM_KeyToMonitor(benchmark::State& state)
 void BM_CallToMonitor(benchmark::State& state)
 {
     const bool checked = state.range(0) != 0;
-    const char* monitor = std::getenv("SONARO_BENCH_MONITOR");
-    if (!monitor) {
-        state.SkipWithError("run through bench/monitor_latency.sh, which starts a sound server");
+    const char* monitor = benchMonitor(state);
+    if (!monitor)
+        return;
+    MonitorReader reader(monitor);
+    if (!reader.ok()) {
+        state.SkipWithError("cannot record the monitor");
         return;
     }
-    Log::setSink([](const std::string&) {});
-    MonitorReader reader(monitor);
-    Mixer mixer;
-    SdlAudioDevice device(mixer, std::chrono::milliseconds(1h));
-    MixerAudioOutput output(mixer, device);
-    AudioOutput::setShared(&output);
-    auto engine = SonaroAppDelegate::create();
-    engine->setSamplerate(44100);
-    engine->setGainVal(0.4f);
+    DevicePath path(std::chrono::milliseconds(1h));
+    SonaroAppDelegate* engine = path.engine.get();
     engine->setDtmfTonePauseInterval(0.07f);
     auto checker = std::make_shared<CallChecker>([](const CheckedCall&) {});
     checker->setOutput("", checked);
@@ -178,10 +201,6 @@ void BM_CallToMonitor(benchmark::State& state)
     state.counters["median_ms"] = percentile(latencies, 0.5);
     state.counters["p95_ms"] = percentile(latencies, 0.95);
     engine->setCallWitness(nullptr);
-    engine.reset();
-    checker.reset();
-    AudioOutput::setShared(nullptr);
-    Log::setSink({});
 }
 
 } // namespace
