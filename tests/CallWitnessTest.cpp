@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <mutex>
 #include <optional>
 
@@ -51,6 +53,11 @@ struct WitnessCase {
     const char* standard; // a selective call's own, or the chosen ZVEI-1
     float zveiStep;       // the stored step ZVEI-1 goes out at
 };
+
+void PrintTo(const WitnessCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CallWitnessTest : public RenderedEngineFixture, public ::testing::WithParamInterface<WitnessCase> {};
 
