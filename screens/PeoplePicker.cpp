@@ -75,7 +75,7 @@ PeoplePicker::~PeoplePicker()
 void PeoplePicker::cancelLoad()
 {
     if (loading_)
-        loading_->cancelled.store(true);
+        loading_->cancel();
     progress_->stop();
 }
 
@@ -91,12 +91,12 @@ void PeoplePicker::load(Loader loader)
     auto* watcher = new QFutureWatcher<std::vector<ContactCard>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, loading = loading_] {
         watcher->deleteLater();
-        if (loading == loading_ && !loading->cancelled.load())
+        if (loading == loading_ && !loading->isCancelled())
             showCards(watcher->result());
     });
     watcher->setFuture(QtConcurrent::run([loading = loading_, loader = std::move(loader)] {
         const std::lock_guard one(oneLoadAtATime());
-        return loading->cancelled.load() ? std::vector<ContactCard>{} : loader(*loading);
+        return loading->isCancelled() ? std::vector<ContactCard>{} : loader(*loading);
     }));
 }
 
@@ -119,7 +119,7 @@ PeoplePicker* PeoplePicker::forUserContacts(QWidget* parent)
         QString why;
         if (std::optional<std::vector<ContactCard>> books = EdsAddressBooks::readAll(why, &loading))
             cards = std::move(*books);
-        else
+        else if (!loading.isCancelled())
             Log::line("No Evolution address books: %s", qPrintable(why));
         std::vector<ContactCard> files = VCardDirectory::readFolder(folder, &loading);
         std::move(files.begin(), files.end(), std::back_inserter(cards));

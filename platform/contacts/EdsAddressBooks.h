@@ -14,6 +14,7 @@ class EdsAddressBooks {
 public:
     // The people with a phone number in every enabled address book. Nothing, with the reason,
     // when there is no address-book service to ask: no session bus, or no address books.
-    // Stops between two books or contacts once the load is cancelled.
+    // Once the load is cancelled, stops between two books or contacts and ends any wait on the
+    // service at once.
     static std::optional<std::vector<ContactCard>> readAll(QString& why, ContactLoading* loading = nullptr);
 };

@@ -16,7 +16,7 @@ constexpr qint64 kLargestFile = 128LL * 1024 * 1024;
 
 bool cancelled(const ContactLoading* loading)
 {
-    return loading && loading->cancelled.load(std::memory_order_relaxed);
+    return loading && loading->isCancelled();
 }
 
 } // namespace
@@ -40,7 +40,7 @@ std::vector<ContactCard> VCardDirectory::readFile(const QString& path, ContactLo
         return {};
     }
     VCardReadReport report;
-    std::vector<ContactCard> cards = VCardReader::readAll(file.readAll(), report, loading ? &loading->cancelled : nullptr,
+    std::vector<ContactCard> cards = VCardReader::readAll(file.readAll(), report, loading ? &loading->cancelledFlag() : nullptr,
                                                           loading ? &loading->cardsRead : nullptr);
     if (loading)
         loading->filesRead.fetch_add(1, std::memory_order_relaxed);

@@ -1,6 +1,6 @@
 // Evolution Data Server for real. EdsWithBus runs inside its own session bus with a fresh HOME
-// (eds_test.sh), EdsWithoutServices on a bus that can start no services, and EdsWithoutBus with
-// no session bus at all.
+// (eds_test.sh); EdsUnavailable on a bus that can start no services and with no session bus at
+// all; EdsHung on a bus whose registry is started but never answers.
 
 // libebook's headers use names that Qt defines as keywords; they come first.
 #include <libebook/libebook.h>
@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -71,4 +73,29 @@ TEST(EdsUnavailable, SaysWhyAndGivesNothing)
     QString why;
     EXPECT_FALSE(EdsAddressBooks::readAll(why));
     EXPECT_FALSE(why.isEmpty());
+}
+
+// On a bus whose address-book service is started but never answers (eds_test.sh): the reader
+// gives up on it in bounded time, and a cancel from another thread ends the wait at once.
+TEST(EdsHung, GivesUpInBoundedTimeAndCancelsAtOnce)
+{
+    LogCapture log;
+    using Clock = std::chrono::steady_clock;
+    QString why;
+    Clock::time_point start = Clock::now();
+    EXPECT_FALSE(EdsAddressBooks::readAll(why));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << "the bus alone would wait 25 s";
+    EXPECT_TRUE(why.contains(QStringLiteral("did not start"))) << why.toStdString();
+
+    ContactLoading loading;
+    std::thread canceller([&loading] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        loading.cancel();
+    });
+    start = Clock::now();
+    EXPECT_FALSE(EdsAddressBooks::readAll(why, &loading));
+    const Clock::duration waited = Clock::now() - start;
+    canceller.join();
+    EXPECT_LT(waited, std::chrono::seconds(2));
+    EXPECT_EQ(why, QStringLiteral("cancelled"));
 }
