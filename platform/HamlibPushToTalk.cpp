@@ -1,47 +1,12 @@
 #include "HamlibPushToTalk.h"
 
+#include "KeyedOnCrash.h"
+
 #include <hamlib/rig.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <csignal>
-#include <exception>
-#include <mutex>
 
 namespace {
-
-// The one radio that is keyed now, for the crash path.
-std::atomic<RIG*> keyedRig{nullptr};
-
-// Best effort only: the radio library is not made for a crashing process. But a transmitter left
-// keyed blocks the channel for everyone until someone walks to the radio, so it is worth the try.
-void unkeyOnCrash()
-{
-    if (RIG* rig = keyedRig.exchange(nullptr))
-        rig_set_ptt(rig, RIG_VFO_CURR, RIG_PTT_OFF);
-}
-
-void onFatalSignal(int signal)
-{
-    unkeyOnCrash();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-void guardAgainstCrashes()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-            std::signal(signal, &onFatalSignal);
-        static const std::terminate_handler previous = std::set_terminate([] {
-            unkeyOnCrash();
-            if (previous)
-                previous();
-            std::abort();
-        });
-    });
-}
 
 // Hamlib's message, without the line break it ends with.
 std::string reasonFor(int status)
@@ -88,11 +53,12 @@ bool boundTheWaits(RIG* rig, PttConfig::Kind kind, std::string& error)
 
 void HamlibPushToTalk::releaseOnTheWayOut()
 {
-    unkeyOnCrash();
+    KeyedOnCrash::releaseNow();
 }
 
 HamlibPushToTalk::HamlibPushToTalk(PttConfig config)
     : config_(std::move(config))
+    , onCrash_{[](void* self) { rig_set_ptt(static_cast<HamlibPushToTalk*>(self)->rig_, RIG_VFO_CURR, RIG_PTT_OFF); }, this}
 {
 }
 
@@ -110,8 +76,7 @@ void HamlibPushToTalk::close()
 {
     if (!opened_)
         return;
-    RIG* expected = rig_;
-    keyedRig.compare_exchange_strong(expected, nullptr);
+    KeyedOnCrash::released(onCrash_);
     rig_close(rig_);
     // A reconnect starts from a new handle, as after a failed opening.
     rig_cleanup(rig_);
@@ -168,7 +133,6 @@ bool HamlibPushToTalk::open(std::string& error)
         return false;
     }
     opened_ = true;
-    guardAgainstCrashes();
     return true;
 }
 
@@ -179,19 +143,19 @@ bool HamlibPushToTalk::setKeyed(bool keyed, std::string& error)
         return false;
     }
     if (!keyed)
-        keyedRig.store(nullptr);
+        KeyedOnCrash::released(onCrash_);
     const int status = rig_set_ptt(rig_, RIG_VFO_CURR, keyed ? RIG_PTT_ON : RIG_PTT_OFF);
     lostTheLine_ = isLineLost(status);
     if (status != RIG_OK) {
         error = hamlibError(keyed ? "cannot key the transmitter" : "cannot release the transmitter", status);
         // Unsure whether it took: the crash path tries once more.
         if (!keyed)
-            keyedRig.store(rig_);
+            KeyedOnCrash::keyed(onCrash_);
         return false;
     }
     keyed_ = keyed;
     if (keyed)
-        keyedRig.store(rig_);
+        KeyedOnCrash::keyed(onCrash_);
     return true;
 }
 

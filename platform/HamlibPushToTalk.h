@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyedOnCrash.h"
 #include "PttConfig.h"
 #include "PushToTalk.h"
 
@@ -31,6 +32,7 @@ public:
 
 private:
     PttConfig config_;
+    KeyedOnCrash::Line onCrash_;
     s_rig* rig_ = nullptr;
     bool opened_ = false;
     bool keyed_ = false;

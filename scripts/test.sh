@@ -2,7 +2,8 @@
 # Installs what Sonaro needs, builds it and runs every test: the unit, thread and end-to-end
 # decode tests, then the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the engine's thread tests under ThreadSanitizer, and last the Debian package, installed and
-# checked as a user meets it, then removed.
+# checked as a user meets it, then removed. Every test runs in a private session
+# (tests/private_session.sh): safe on a desktop, and the same there as on a bare machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,8 +15,8 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 for preset in release asan tsan; do
     echo "== $preset"
     scripts/build.sh "$preset"
-    ctest --preset "$preset" -j "$(nproc)"
+    tests/private_session.sh ctest --preset "$preset" -j "$(nproc)"
 done
 
 echo "== package"
-scripts/package-check.sh
+tests/private_session.sh scripts/package-check.sh
