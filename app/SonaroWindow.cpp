@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QTabBar>
@@ -72,8 +73,7 @@ SonaroWindow::SonaroWindow(SonaroAppDelegate& engine, QWidget* parent)
     codesScreen_->setCurrentCodes([this] { return dtmfScreen_->numbersLabel()->text(); },
                                   [this] { return zveiScreen_->numbersLabel()->text(); });
     Touch::prepare(this);
-    // A phone's shape on the desktop; phones give it the screen.
-    resize(420, 780);
+    resize(kFirstSize);
     // Told on the checker's thread; the window stays until it has stopped telling.
     checker_ = std::make_shared<CallChecker>([this](const CheckedCall& call) {
         QMetaObject::invokeMethod(this, [this, call] { showChecked(call); }, Qt::QueuedConnection);
@@ -129,10 +129,28 @@ QTabWidget* SonaroWindow::tabBarController() const
     return ui->tabBarController;
 }
 
+void SonaroWindow::showFirst()
+{
+    // A title bar and a panel or two, which Wayland does not tell a program of.
+    constexpr QSize kFrameAndPanels{32, 96};
+    const QSize room = screen()->availableGeometry().size();
+    resize(kFirstSize.boundedTo(room - kFrameAndPanels).expandedTo(minimumSize()));
+    if (room.width() >= kFirstSize.width() + kFrameAndPanels.width() && room.height() >= kFirstSize.height() + kFrameAndPanels.height()) {
+        show();
+        return;
+    }
+    // Without the frame a window draws itself (as on Weston), as a phone's own shell shows it: a
+    // maximized window must be exactly what the shell asks, and a 360-wide screen has no room for
+    // a frame around the narrowest the screens go.
+    setWindowFlag(Qt::FramelessWindowHint);
+    showMaximized();
+}
+
 // Like a phone's tab bar, the tabs share the whole width.
 void SonaroWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    Log::line("DEBUG: window %dx%d", width(), height());
     const int tabs = std::max(1, ui->tabBarController->count());
     ui->tabBarController->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(width() / tabs));
 }

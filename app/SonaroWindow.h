@@ -29,11 +29,18 @@ class SonaroWindow : public QWidget {
 public:
     // The smallest a phone's shell may make it: 360 wide upright, 294 tall on its side.
     static constexpr QSize kSmallest{360, 294};
+    // A phone's shape on a desktop.
+    static constexpr QSize kFirstSize{420, 780};
 
     explicit SonaroWindow(SonaroAppDelegate& engine, QWidget* parent = nullptr);
     ~SonaroWindow() override;
 
     QTabWidget* tabBarController() const;
+
+    // Shows the window for the first time: a phone's shape where the screen has room for it with
+    // a frame and a panel, and otherwise maximized, so that the shell fits it to what the screen
+    // has free (a phone, a small panel beside a radio), which only the shell knows on Wayland.
+    void showFirst();
 
     // Plays through the stored sound device and keys the stored push-to-talk, reached in the
     // background. What the link is doing while it is not ready is said on the window, and nothing

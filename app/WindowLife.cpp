@@ -10,7 +10,7 @@ void WindowLife::begin(SonaroAppDelegate& engine, SonaroWindow& window)
     engine.applicationDidFinishLaunchingWithOptions();
     window.connectRadio();
     window.watchSound();
-    window.show();
+    window.showFirst();
     window.activateWindow();
 }
 

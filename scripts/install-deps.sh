@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-wayland qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libsdl2-dev libhamlib-dev libhamlib-utils fonts-dseg fonts-dejavu-core
   libebook1.2-dev evolution-data-server dbus dbus-x11
   libgtest-dev libgmock-dev libbenchmark-dev
-  multimon-ng sox espeak-ng mosquitto mosquitto-clients libmosquitto-dev libspandsp-dev xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps desktop-file-utils appstream strace
+  multimon-ng sox espeak-ng mosquitto mosquitto-clients libmosquitto-dev libspandsp-dev xvfb xauth xdotool weston python3-pil x11-utils x11-xserver-utils x11-apps desktop-file-utils appstream strace
   scdoc librsvg2-bin file lintian
   pulseaudio pulseaudio-utils libpulse-dev pipewire pipewire-bin pipewire-pulse wireplumber libpipewire-0.3-0 psmisc
 )
