@@ -76,8 +76,8 @@ play_cases() { # label
         # shellcheck disable=SC2086
         heard "$work/heard.wav" $args
         check "$label: $args exits 0" 0 "$?"
-        known_fault_check "$label: $args is heard" "$expected" "$(heard_as "$demodulator" "$work/heard.wav")"
-        known_fault_check "$label: $args keeps its timing" same "$(same_shape "$work/heard.wav" "$work/rendered.wav" "$tolerance")"
+        check "$label: $args is heard" "$expected" "$(heard_as "$demodulator" "$work/heard.wav")"
+        check "$label: $args keeps its timing" same "$(same_shape "$work/heard.wav" "$work/rendered.wav" "$tolerance")"
     done
 }
 
@@ -92,20 +92,6 @@ dropouts() { # wav steal-ms
 
 steal_ms() { # the CPU time the host has taken from this machine since it started, in ms
     awk -v hz="$(getconf CLK_TCK)" '/^cpu / { print int($9 * 1000 / hz) }' /proc/stat
-}
-
-# A receiver must hear every call exactly however busy the machine is. Through PipeWire's
-# PulseAudio server a call still falls silent now and then beside CPU hogs (a key heard twice),
-# even with the command line's 150 ms buffer and without the host taking the CPUs away: 0 in 80
-# beside four hogs, 1 in 20 beside four hogs and a compiler, and once 44 ms cut out of a code
-# under the address sanitizer beside two hogs. That is an open fault, shown here with what was
-# heard but not yet a failure. PulseAudio and PipeWire's own backend are held to it.
-known_fault_check() { # name expected actual
-    if [ "$SDL_AUDIODRIVER" = pulseaudio ] && [ "$sound_server" = pipewire ] && [ "$2" != "$3" ]; then
-        echo "KNOWN FAULT, not counted: $1: $3"
-        return
-    fi
-    check "$1" "$2" "$3"
 }
 
 # A wrong run while the host took this machine's CPUs away for longer than the sound path holds
@@ -138,7 +124,7 @@ play_loaded() { # label
         got=$(decode DTMF "$work/busy.wav" | tr -d '\n')
         [ "$got" = '1234567890*#' ] || judge "run $i: $got" "$(($(steal_ms) - stolen))"
     done
-    known_fault_check "$label, both cores busy: $loaded_dtmf dial strings, none wrong" "" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
+    check "$label, both cores busy: $loaded_dtmf dial strings, none wrong" "" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
     wrong=()
     for i in $(seq "$loaded_zvei"); do
         stolen=$(steal_ms)
@@ -146,7 +132,7 @@ play_loaded() { # label
         got=$(decode ZVEI1 "$work/busy.wav" | tr '\n' ' ')
         [ "$got" = '19382 19382 ' ] || judge "run $i: $got" "$(($(steal_ms) - stolen))"
     done
-    known_fault_check "$label, both cores busy: $loaded_zvei five-tone calls twice, none wrong" "" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
+    check "$label, both cores busy: $loaded_zvei five-tone calls twice, none wrong" "" "$(printf '%s; ' "${wrong[@]}" | sed 's/^; $//')"
     for pid in "${hogs[@]}"; do kill "$pid"; wait "$pid" 2>/dev/null; done
     hogs=()
     check "$label, both cores busy: at most a tenth of the runs not judged" yes \
