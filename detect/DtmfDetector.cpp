@@ -14,6 +14,13 @@ constexpr char kKeys[] = "123A456B789C*0#D";
 // window only partly over the key reads about that part, so the key's windows also tell where it
 // starts and ends: kShare of a window past its first sample, and before its last.
 constexpr double kShare = 0.6;
+// What a key's two tones carry of its windows' energy, on average: at least 0.79 for every key
+// Q.24 asks to be taken (15 dB signal to noise), at most 0.72 where speech passed for a key.
+constexpr double kKeyShare = 0.75;
+// How far each of a key's tones may wander about its mean over the key (standard deviation, Hz):
+// under 10 for every key Q.24 asks to be taken (the weak tone of a -8 dB twist the most), 18 and
+// more for the faster of two sweeping tones that pass a key's pair.
+constexpr double kMaxWander = 14.0;
 constexpr double kMinAmplitude = 0.003; // each tone, of a full scale of 1: about -50 dBFS
 constexpr double kMaxHighTwist = 5.0;   // dB the high tone may be stronger
 constexpr double kMaxLowTwist = 9.0;    // dB it may be weaker
@@ -56,7 +63,7 @@ void DtmfDetector::finish(std::vector<DetectedEvent>& events)
     end(events);
 }
 
-int DtmfDetector::keyOf(const std::vector<std::complex<double>>& bins, double energy) const
+int DtmfDetector::keyOf(const std::vector<std::complex<double>>& bins, double energy, double& share) const
 {
     const auto strongest = [&bins](int from) {
         int best = from;
@@ -76,6 +83,7 @@ int DtmfDetector::keyOf(const std::vector<std::complex<double>>& bins, double en
     if (twist > kMaxHighTwist || twist < -kMaxLowTwist)
         return -1;
     const double toneEnergy = (low * low + high * high) * bank_.window() / 2.0;
+    share = energy > 0 ? toneEnergy / energy : 0;
     if (toneEnergy < kShare * energy)
         return -1;
     return row * 4 + (column - 4);
@@ -96,11 +104,19 @@ double DtmfDetector::offsetOf(int bin) const
 void DtmfDetector::analyse(std::vector<DetectedEvent>& events)
 {
     bank_.measure(window_.ring(), window_.size(), window_.end(), bins_);
-    const int key = keyOf(bins_, window_.energy());
+    double share = 0;
+    const int key = keyOf(bins_, window_.energy(), share);
     follow(key, events);
+    if (key >= 0 && run_.key == key) {
+        run_.share += share;
+        ++run_.windows;
+    }
     if (key >= 0 && key == previousKey_ && run_.key == key) {
-        run_.drift[0] += offsetOf(key / 4);
-        run_.drift[1] += offsetOf(4 + key % 4);
+        for (int tone = 0; tone < 2; ++tone) {
+            const double offset = offsetOf(tone == 0 ? key / 4 : 4 + key % 4);
+            run_.drift[tone] += offset;
+            run_.drift2[tone] += offset * offset;
+        }
         ++run_.turns;
     }
     previous_ = bins_;
@@ -138,12 +154,17 @@ void DtmfDetector::end(std::vector<DetectedEvent>& events)
     run_ = Run{};
     // The key's windows start from (1 - kShare) of a window before it to kShare before its end.
     const double frames = static_cast<double>(run.last - run.first) + (2 * kShare - 1) * bank_.window();
-    if (frames < kMinKeySeconds * rate_ || run.turns == 0)
+    if (frames < kMinKeySeconds * rate_ || run.turns == 0 || run.share < kKeyShare * run.windows)
         return;
     const double rowOffset = run.drift[0] / run.turns / kRows[run.key / 4];
     const double columnOffset = run.drift[1] / run.turns / kColumns[run.key % 4];
     if (std::abs(rowOffset) > kMaxOffset || std::abs(columnOffset) > kMaxOffset)
         return;
+    for (int tone = 0; tone < 2; ++tone) {
+        const double mean = run.drift[tone] / run.turns;
+        if (run.drift2[tone] / run.turns - mean * mean > kMaxWander * kMaxWander)
+            return;
+    }
     DetectedEvent event;
     event.kind = DetectedEvent::Kind::Dtmf;
     event.start = (static_cast<double>(run.first) + (1 - kShare) * bank_.window()) / rate_;

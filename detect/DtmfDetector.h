@@ -14,7 +14,10 @@
 // separates two equal keys. A key is reported once it has ended, with its start and length.
 //
 // A window of 12.8 ms is measured every quarter of it. A window is a key's when its two tones,
-// one of each group, carry most of the window's energy: noise and single tones do not.
+// one of each group, carry most of the window's energy: noise and single tones do not. Over the
+// whole key they must carry more still: in speech, two harmonics can pass through a key's tones
+// together for a while, but never as alone as a key's; and a key's tones hold their pitch, where
+// two sweeping tones passing a key's pair do not.
 // How long a key lasted is told by the windows that are its; its frequencies by how fast the
 // phase of each tone turns from one window to the next.
 class DtmfDetector {
@@ -33,12 +36,15 @@ private:
         int64_t last = 0;
         int64_t offSince = -1; // the first window since `last` that was not the key's
         double drift[2] = {0, 0}; // the tones' frequency offsets, summed over `turns`
+        double drift2[2] = {0, 0}; // and their squares
         int turns = 0;
+        double share = 0;   // the key's share of each of its windows' energy, summed
+        int windows = 0;
     };
 
     void analyse(std::vector<DetectedEvent>& events);
-    // The key the window holds, or -1.
-    int keyOf(const std::vector<std::complex<double>>& bins, double energy) const;
+    // The key the window holds, or -1, and the share of the window's energy in its two tones.
+    int keyOf(const std::vector<std::complex<double>>& bins, double energy, double& share) const;
     void follow(int key, std::vector<DetectedEvent>& events);
     void end(std::vector<DetectedEvent>& events);
     double offsetOf(int bin) const;
