@@ -142,21 +142,16 @@ bool HamlibPushToTalk::setKeyed(bool keyed, std::string& error)
         error = "push-to-talk is not open";
         return false;
     }
-    if (!keyed)
-        KeyedOnCrash::released(onCrash_);
-    const int status = rig_set_ptt(rig_, RIG_VFO_CURR, keyed ? RIG_PTT_ON : RIG_PTT_OFF);
-    lostTheLine_ = isLineLost(status);
-    if (status != RIG_OK) {
-        error = hamlibError(keyed ? "cannot key the transmitter" : "cannot release the transmitter", status);
-        // Unsure whether it took: the crash path tries once more.
-        if (!keyed)
-            KeyedOnCrash::keyed(onCrash_);
-        return false;
-    }
-    keyed_ = keyed;
-    if (keyed)
-        KeyedOnCrash::keyed(onCrash_);
-    return true;
+    const bool done = KeyedOnCrash::setKeyed(onCrash_, keyed, [&] {
+        const int status = rig_set_ptt(rig_, RIG_VFO_CURR, keyed ? RIG_PTT_ON : RIG_PTT_OFF);
+        lostTheLine_ = isLineLost(status);
+        if (status != RIG_OK)
+            error = hamlibError(keyed ? "cannot key the transmitter" : "cannot release the transmitter", status);
+        return status == RIG_OK;
+    });
+    if (done)
+        keyed_ = keyed;
+    return done;
 }
 
 std::optional<bool> HamlibPushToTalk::readKeyed(std::string& error)

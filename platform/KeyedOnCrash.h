@@ -19,4 +19,22 @@ public:
     static void released(const Line& line);
     // Releases whichever line is keyed, once.
     static void releaseNow();
+
+    // Moves the line through `set` (true once it took), with the crash path kept up to date: a
+    // line that may be keyed is never forgotten, and a release that may not have taken is tried
+    // once more on the way out.
+    template <typename Set>
+    static bool setKeyed(const Line& line, bool keyed, Set set)
+    {
+        if (!keyed)
+            released(line);
+        if (!set()) {
+            if (!keyed)
+                KeyedOnCrash::keyed(line);
+            return false;
+        }
+        if (keyed)
+            KeyedOnCrash::keyed(line);
+        return true;
+    }
 };

@@ -106,17 +106,9 @@ bool SerialLinePushToTalk::setKeyed(bool keyed, std::string& error)
         error = "push-to-talk is not open";
         return false;
     }
-    if (!keyed)
-        KeyedOnCrash::released(onCrash_);
-    if (!setLines(keyed ? TIOCMBIS : TIOCMBIC, bit_, error)) {
-        // Unsure whether it took: the crash path tries once more.
-        if (!keyed)
-            KeyedOnCrash::keyed(onCrash_);
+    if (!KeyedOnCrash::setKeyed(onCrash_, keyed, [&] { return setLines(keyed ? TIOCMBIS : TIOCMBIC, bit_, error); }))
         return false;
-    }
     keyed_ = keyed;
-    if (keyed)
-        KeyedOnCrash::keyed(onCrash_);
     return true;
 }
 
