@@ -133,9 +133,9 @@ void SonaroWindow::showFirst()
 {
     // A title bar and a panel or two, which Wayland does not tell a program of.
     constexpr QSize kFrameAndPanels{32, 96};
-    const QSize room = screen()->availableGeometry().size();
-    resize(kFirstSize.boundedTo(room - kFrameAndPanels).expandedTo(minimumSize()));
-    if (room.width() >= kFirstSize.width() + kFrameAndPanels.width() && room.height() >= kFirstSize.height() + kFrameAndPanels.height()) {
+    const QSize room = screen()->availableGeometry().size() - kFrameAndPanels;
+    resize(kFirstSize.boundedTo(room).expandedTo(minimumSize()));
+    if (kFirstSize.boundedTo(room) == kFirstSize) {
         show();
         return;
     }

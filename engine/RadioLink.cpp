@@ -1,6 +1,7 @@
 #include "RadioLink.h"
 
 #include "HamlibPushToTalk.h"
+#include "KeyedOnCrash.h"
 #include "SerialLinePushToTalk.h"
 #include "QuitSignals.h"
 #include "Transmitter.h"
@@ -53,7 +54,7 @@ std::shared_ptr<Transmitter> RadioLink::connect(const PttConfig& ptt, const Tran
         return std::make_shared<Transmitter>(std::make_unique<VoiceKeyedLine>(), voiced);
     }
     // A second Ctrl-C leaves at once, but not with the radio keyed.
-    QuitSignals::atForcedExit(&HamlibPushToTalk::releaseOnTheWayOut);
+    QuitSignals::atForcedExit(&KeyedOnCrash::releaseNow);
     if (ptt.kind == PttConfig::Kind::Rts || ptt.kind == PttConfig::Kind::Dtr) {
         const auto line = ptt.kind == PttConfig::Kind::Rts ? SerialLinePushToTalk::Line::Rts : SerialLinePushToTalk::Line::Dtr;
         return std::make_shared<Transmitter>(std::make_unique<SerialLinePushToTalk>(ptt.port, line), timing);

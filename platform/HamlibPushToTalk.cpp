@@ -51,11 +51,6 @@ bool boundTheWaits(RIG* rig, PttConfig::Kind kind, std::string& error)
 
 } // namespace
 
-void HamlibPushToTalk::releaseOnTheWayOut()
-{
-    KeyedOnCrash::releaseNow();
-}
-
 HamlibPushToTalk::HamlibPushToTalk(PttConfig config)
     : config_(std::move(config))
     , onCrash_{[](void* self) { rig_set_ptt(static_cast<HamlibPushToTalk*>(self)->rig_, RIG_VFO_CURR, RIG_PTT_OFF); }, this}

@@ -27,9 +27,6 @@ public:
     // How long one command may wait for the radio's answer, for the forms that answer.
     static constexpr int kAnswerTimeoutMs = 1500;
 
-    // Releases whichever radio is keyed, for a process on its way out without its destructors.
-    static void releaseOnTheWayOut();
-
 private:
     PttConfig config_;
     KeyedOnCrash::Line onCrash_;

@@ -57,8 +57,9 @@ bool SerialLinePushToTalk::open(std::string& error)
     // Never blocks on the modem's carrier; never becomes the controlling terminal.
     fd_ = ::open(port_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
-        error = describe("cannot open the serial port", port_, errno);
-        cannotEverOpen_ = errno == ENOENT || errno == EACCES || errno == ENOTDIR;
+        const int failure = errno;
+        error = describe("cannot open the serial port", port_, failure);
+        cannotEverOpen_ = failure == ENOENT || failure == EACCES || failure == ENOTDIR;
         return false;
     }
     termios settings{};
@@ -71,8 +72,8 @@ bool SerialLinePushToTalk::open(std::string& error)
     // Another program's open would raise both lines again: refused while Sonaro holds the port.
     ::ioctl(fd_, TIOCEXCL);
     // Both lines down at once: the open raised them.
-    if (!setLines(TIOCMBIC, TIOCM_RTS | TIOCM_DTR, error)) {
-        cannotEverOpen_ = hasNoLines(lastError_);
+    if (const int failure = setLines(TIOCMBIC, TIOCM_RTS | TIOCM_DTR, error)) {
+        cannotEverOpen_ = hasNoLines(failure);
         close();
         return false;
     }
@@ -89,15 +90,14 @@ void SerialLinePushToTalk::close()
     keyed_ = false;
 }
 
-bool SerialLinePushToTalk::setLines(unsigned long request, int bits, std::string& error)
+int SerialLinePushToTalk::setLines(unsigned long request, int bits, std::string& error)
 {
     if (::ioctl(fd_, request, &bits) == 0)
-        return true;
+        return 0;
     const int failure = errno;
-    lastError_ = failure;
     lostTheLine_ = isLineLost(failure);
     error = describe(request == TIOCMBIS ? "cannot raise the line of" : "cannot lower the line of", port_, failure);
-    return false;
+    return failure;
 }
 
 bool SerialLinePushToTalk::setKeyed(bool keyed, std::string& error)
@@ -106,7 +106,7 @@ bool SerialLinePushToTalk::setKeyed(bool keyed, std::string& error)
         error = "push-to-talk is not open";
         return false;
     }
-    if (!KeyedOnCrash::setKeyed(onCrash_, keyed, [&] { return setLines(keyed ? TIOCMBIS : TIOCMBIC, bit_, error); }))
+    if (!KeyedOnCrash::setKeyed(onCrash_, keyed, [&] { return setLines(keyed ? TIOCMBIS : TIOCMBIC, bit_, error) == 0; }))
         return false;
     keyed_ = keyed;
     return true;

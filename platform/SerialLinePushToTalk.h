@@ -28,12 +28,12 @@ public:
     bool cannotEverOpen() const override { return cannotEverOpen_; }
 
 private:
-    bool setLines(unsigned long request, int bits, std::string& error);
+    // 0 once the lines moved, else the error (said in `error`).
+    int setLines(unsigned long request, int bits, std::string& error);
 
     std::string port_;
     int bit_;
     int fd_ = -1;
-    int lastError_ = 0;
     bool keyed_ = false;
     bool lostTheLine_ = false;
     bool cannotEverOpen_ = false;
