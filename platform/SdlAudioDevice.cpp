@@ -106,12 +106,14 @@ bool SdlAudioDevice::startLocked()
     if (device_)
         return true;
     chooseLocked();
-    device_ = SdlAudioSetup::openDevice(openName_, this, &SdlAudioDevice::fill);
+    const SdlAudioSetup::Buffering buffering = SdlAudioSetup::bufferingFor(holds_ > 0);
+    device_ = SdlAudioSetup::openDevice(openName_, buffering, this, &SdlAudioDevice::fill);
     if (!device_)
         return false;
+    openBuffering_ = buffering;
     lastClock_ = mixer_.clock();
     clockMoved_ = Clock::now();
-    unheard_.store(SdlAudioSetup::framesUnheard(), std::memory_order_relaxed);
+    unheard_.store(SdlAudioSetup::framesUnheard(buffering), std::memory_order_relaxed);
     if (wasLost_ && onLost_)
         onLost_({});
     wasLost_ = false;
@@ -119,7 +121,7 @@ bool SdlAudioDevice::startLocked()
     // new stream begins with a moment of silence: on a busy machine PulseAudio skips the first
     // milliseconds of a stream whose data came late, which would cut the start of a key.
     mixer_.advanceClock(restFrame_ + framesSince(restSince_));
-    mixer_.holdStartsUntil(mixer_.clock() + SdlAudioSetup::streamLead());
+    mixer_.holdStartsUntil(mixer_.clock() + SdlAudioSetup::streamLead(buffering));
     SDL_PauseAudioDevice(device_, 0);
     changed_.notify_all();
     return true;
@@ -161,9 +163,31 @@ void SdlAudioDevice::soundStopped()
 
 void SdlAudioDevice::keepRunning()
 {
-    std::lock_guard guard(lock_);
+    std::unique_lock guard(lock_);
     ++holds_;
+    if (device_ && openBuffering_ != SdlAudioSetup::bufferingFor(true))
+        steadyForCall(guard);
     wakeLocked();
+}
+
+// Closing drops what the server still holds, so the last key's fade is given time to be heard.
+// Only a call's own worker waits here, before its first step is placed.
+void SdlAudioDevice::steadyForCall(std::unique_lock<std::mutex>& guard)
+{
+    if (mixer_.isActive())
+        return;
+    const auto heard = std::chrono::microseconds(unheard_.load() * 1000000 / SoundClock::kFramesPerSecond);
+    guard.unlock();
+    std::this_thread::sleep_for(heard);
+    guard.lock();
+    if (device_ && openBuffering_ != SdlAudioSetup::bufferingFor(true) && !mixer_.isActive())
+        restLocked();
+}
+
+std::chrono::milliseconds SdlAudioDevice::restAfterLocked() const
+{
+    const bool steadierThanAsked = openBuffering_ != SdlAudioSetup::bufferingFor(false);
+    return steadierThanAsked ? std::min(restAfter_, kRestAfterCall) : restAfter_;
 }
 
 void SdlAudioDevice::letRest()
@@ -221,6 +245,12 @@ bool SdlAudioDevice::isAwake() const
 {
     std::lock_guard guard(lock_);
     return device_ != 0;
+}
+
+SdlAudioSetup::Buffering SdlAudioDevice::buffering() const
+{
+    std::lock_guard guard(lock_);
+    return openBuffering_;
 }
 
 void SdlAudioDevice::fill(void* self, Uint8* stream, int length)
@@ -303,7 +333,7 @@ void SdlAudioDevice::watch()
         }
         if (!checkLocked(guard))
             continue;
-        const Clock::time_point due = lastBusy_ + restAfter_;
+        const Clock::time_point due = lastBusy_ + restAfterLocked();
         if (Clock::now() < due) {
             changed_.wait_until(guard, std::min(due, Clock::now() + 100ms), [this] { return quitting_; });
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioSink.h"
+#include "SdlAudioSetup.h"
 
 #include <SDL.h>
 
@@ -29,6 +30,9 @@ class SoundFeed;
 class SdlAudioDevice final : public AudioSink {
 public:
     static constexpr std::chrono::milliseconds kRestAfter{2000};
+    // A device opened steadier than the program asks for (for a call, in the window) rests this
+    // soon after the call, so that the next key opens it quick again.
+    static constexpr std::chrono::milliseconds kRestAfterCall{400};
     // The frames SDL asks for at a time; the sound server's buffer follows it. 256 frames left
     // gaps in tones on a busy machine through PulseAudio and PipeWire; 512 (11.6 ms), fed from a
     // real-time thread that no lock holder keeps waiting, left none.
@@ -69,6 +73,8 @@ public:
 
     // True while SDL's audio thread runs.
     bool isAwake() const;
+    // How the open device is buffered (quick for keys, steady for calls).
+    SdlAudioSetup::Buffering buffering() const;
     // How often the device was due to rest but stayed open for a sound or a sequence.
     uint64_t timesKeptAwake() const { return keptAwake_.load(); }
 
@@ -102,6 +108,10 @@ private:
     void chooseLocked();
     void wakeLocked();
     void restLocked();
+    // A call opening a device that is open quick: it is opened again steady once what sounded
+    // has been heard. Left quick while anything still sounds.
+    void steadyForCall(std::unique_lock<std::mutex>& guard);
+    std::chrono::milliseconds restAfterLocked() const;
     void watch();
     // While open: raises a new feeding thread and tells a lost device. False once it was lost.
     bool checkLocked(std::unique_lock<std::mutex>& guard);
@@ -119,7 +129,8 @@ private:
     std::string deviceName_; // as asked for
     std::string openName_;   // as opened: empty for the default
     std::optional<std::string> told_; // the choice last told in the log
-    int holds_ = 0;
+    int holds_ = 0; // calls running
+    SdlAudioSetup::Buffering openBuffering_ = SdlAudioSetup::Buffering::Quick;
     Clock::time_point lastBusy_;
     int64_t restFrame_ = 0;
     Clock::time_point restSince_;

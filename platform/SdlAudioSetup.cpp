@@ -66,9 +66,9 @@ SdlAudioSetup::Buffering chosenBuffering = SdlAudioSetup::Buffering::Quick;
 // a few milliseconds in one call of 60 beside four CPU hogs at 20 ms, none at 30: where PipeWire
 // runs, it most likely is the server. A virtual machine whose host takes its CPUs away for 20 to
 // 50 ms at a time outlasts either; 150 ms outlasts it.
-const char* pulseLatency()
+const char* pulseLatency(SdlAudioSetup::Buffering buffering)
 {
-    if (chosenBuffering == SdlAudioSetup::Buffering::Steady)
+    if (buffering == SdlAudioSetup::Buffering::Steady)
         return "150";
     return pipewireRuns() ? "30" : "20";
 }
@@ -83,7 +83,7 @@ void describeToServers()
         setenv("PIPEWIRE_PROPS", "{ application.icon-name = \"org.sonaro.sonaro\" }", 1);
     ownsPulseLatency = !std::getenv("PULSE_LATENCY_MSEC");
     if (ownsPulseLatency)
-        setenv("PULSE_LATENCY_MSEC", pulseLatency(), 1);
+        setenv("PULSE_LATENCY_MSEC", pulseLatency(chosenBuffering), 1);
 }
 
 } // namespace
@@ -91,9 +91,11 @@ void describeToServers()
 void SdlAudioSetup::setBuffering(Buffering chosen)
 {
     chosenBuffering = chosen;
-    // Before any stream exists, so no reader of the variable runs yet.
-    if (ownsPulseLatency)
-        setenv("PULSE_LATENCY_MSEC", pulseLatency(), 1);
+}
+
+SdlAudioSetup::Buffering SdlAudioSetup::bufferingFor(bool call)
+{
+    return call ? Buffering::Steady : chosenBuffering;
 }
 
 // Sound servers show the program by these names in their mixers, and route by the role.
@@ -173,13 +175,13 @@ bool driverIs(const char* name)
     return driver && std::strcmp(driver, name) == 0;
 }
 
-int deviceFrames()
+int deviceFrames(SdlAudioSetup::Buffering buffering)
 {
     const char* chosen = std::getenv("SONARO_AUDIO_FRAMES");
     const int frames = chosen ? std::atoi(chosen) : 0;
     if (frames >= 64 && frames <= 8192)
         return frames;
-    const bool steady = chosenBuffering == SdlAudioSetup::Buffering::Steady;
+    const bool steady = buffering == SdlAudioSetup::Buffering::Steady;
     if (driverIs("pipewire"))
         return steady ? SdlAudioDevice::kSteadyPipewireFrames : SdlAudioDevice::kPipewireFrames;
     return steady ? SdlAudioDevice::kSteadyFrames : SdlAudioDevice::kDeviceFrames;
@@ -188,7 +190,7 @@ int deviceFrames()
 // A chosen device that goes away must take its stream with it, as PulseAudio does for SDL: moved
 // to the default, the rest of a call would go out through the wrong device before the loss is
 // seen. On the default device the stream follows the default, as it does through PulseAudio.
-// The variable exists already, so it is replaced in place, never reallocated under a reader.
+// The variables exist already, so they are replaced in place, never reallocated under a reader.
 void keepTheStreamOn(bool chosen)
 {
     if (!ownsPipewireProps)
@@ -199,16 +201,19 @@ void keepTheStreamOn(bool chosen)
 
 } // namespace
 
-SDL_AudioDeviceID SdlAudioSetup::openDevice(const std::string& name, void* userdata, SDL_AudioCallback callback)
+SDL_AudioDeviceID SdlAudioSetup::openDevice(const std::string& name, Buffering buffering, void* userdata, SDL_AudioCallback callback)
 {
     std::lock_guard guard(sdlLock());
     keepTheStreamOn(!name.empty());
+    // libpulse reads it as the stream connects, inside the opening.
+    if (ownsPulseLatency)
+        setenv("PULSE_LATENCY_MSEC", pulseLatency(buffering), 1);
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Signalling tones");
     SDL_AudioSpec wanted{};
     wanted.freq = SoundClock::kFramesPerSecond;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
-    wanted.samples = static_cast<Uint16>(deviceFrames());
+    wanted.samples = static_cast<Uint16>(deviceFrames(buffering));
     wanted.callback = callback;
     wanted.userdata = userdata;
     // No allowed changes: SDL converts for the hardware, the mixer stays simple.
@@ -219,6 +224,9 @@ SDL_AudioDeviceID SdlAudioSetup::openCapture(const std::string& name, int rate, 
 {
     std::lock_guard guard(sdlLock());
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Listening");
+    // What the last output's opening left there is not the listener's.
+    if (ownsPulseLatency)
+        setenv("PULSE_LATENCY_MSEC", pulseLatency(chosenBuffering), 1);
     SDL_AudioSpec wanted{};
     wanted.freq = rate;
     wanted.format = AUDIO_F32SYS;
@@ -232,11 +240,11 @@ SDL_AudioDeviceID SdlAudioSetup::openCapture(const std::string& name, int rate, 
 
 // PulseAudio holds what the latency asks for; PipeWire a queued period and the one the graph
 // plays; ALSA two periods, as SDL sets it up.
-int64_t SdlAudioSetup::framesUnheard()
+int64_t SdlAudioSetup::framesUnheard(Buffering buffering)
 {
-    const int64_t period = deviceFrames();
+    const int64_t period = deviceFrames(buffering);
     if (driverIs("pulseaudio")) {
-        const char* latency = std::getenv("PULSE_LATENCY_MSEC");
+        const char* latency = ownsPulseLatency ? pulseLatency(buffering) : std::getenv("PULSE_LATENCY_MSEC");
         const int64_t ms = latency ? std::clamp(std::atoll(latency), 0LL, 2000LL) : 0;
         return period + (ms > 0 ? ms * SoundClock::kFramesPerSecond / 1000 : 2 * period);
     }
@@ -245,8 +253,8 @@ int64_t SdlAudioSetup::framesUnheard()
     return 0;
 }
 
-int64_t SdlAudioSetup::streamLead()
+int64_t SdlAudioSetup::streamLead(Buffering buffering)
 {
     const bool server = driverIs("pulseaudio") || driverIs("pipewire");
-    return server && chosenBuffering == Buffering::Steady ? SdlAudioDevice::kSteadyStreamLead : SdlAudioDevice::kStreamLead;
+    return server && buffering == Buffering::Steady ? SdlAudioDevice::kSteadyStreamLead : SdlAudioDevice::kStreamLead;
 }

@@ -13,12 +13,16 @@ namespace SdlAudioSetup {
 
 // How deep the sound server's buffer is. Quick answers a finger on a key within a few tens of
 // milliseconds; steady rides out a machine that stops this program for longer, where nobody
-// waits on the first tone (a call from the command line). Chosen before the first opening.
+// waits on the first tone. A call is scheduled ahead anyway, so it always plays steady; the
+// chosen buffering is what the rest gets (steady for everything from the command line).
+// Chosen before the first opening.
 enum class Buffering { Quick, Steady };
 void setBuffering(Buffering buffering);
+// What an opening for a call, or for anything else, is given.
+Buffering bufferingFor(bool call);
 // The silence each opening of the device begins with, in frames: a sound server's buffer fills
 // before anything may sound.
-int64_t streamLead();
+int64_t streamLead(Buffering buffering);
 
 // SDL's audio is started, opened, closed and stopped by several threads of ours (the sound device,
 // the listener, a list of devices): one at a time, since SDL counts its users unguarded and takes
@@ -40,11 +44,11 @@ std::vector<std::string> listOutputs();
 std::vector<std::string> deviceNames(bool capture, std::string& error);
 // Opens the named device (empty: the default) for 16-bit mono at the sound clock's rate, pulled
 // through the callback; 0 when SDL refuses.
-SDL_AudioDeviceID openDevice(const std::string& name, void* userdata, SDL_AudioCallback callback);
+SDL_AudioDeviceID openDevice(const std::string& name, Buffering buffering, void* userdata, SDL_AudioCallback callback);
 // The same for a capture device, in 32-bit float mono at the rate given.
 SDL_AudioDeviceID openCapture(const std::string& name, int rate, void* userdata, SDL_AudioCallback callback);
 // At most how many frames an open device has taken from the callback that a listener has not
 // heard yet: the server's buffer and the period in hand. 0 for the drivers that hold none.
-int64_t framesUnheard();
+int64_t framesUnheard(Buffering buffering);
 
 } // namespace SdlAudioSetup

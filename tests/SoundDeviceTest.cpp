@@ -176,6 +176,47 @@ TEST(SdlAudioDevice, RestsWhenSilentAndWakesForTheNextSound)
     second->stop();
 }
 
+// A key opens the device quick; a call, scheduled ahead anyway, has it opened again steady once
+// the key has been heard, and soon after the call it rests, so that the next key is quick again.
+// A key still sounding is never cut off for it.
+TEST(SdlAudioDevice, CallsPlaySteadyAndKeysQuick)
+{
+    using namespace std::chrono_literals;
+    using Buffering = SdlAudioSetup::Buffering;
+    ScopedDriver driver("dummy");
+    Mixer mixer;
+    SdlAudioDevice device(mixer, 10s);
+    MixerAudioOutput output(mixer, device);
+    const std::vector<uint8_t> bytes = image(std::vector<float>(441, 0.25f));
+    std::string error;
+    auto key = output.initWithData(bytes.data(), bytes.size(), error);
+    ASSERT_TRUE(key) << error;
+    key->setNumberOfLoops(-1);
+    key->play();
+    ASSERT_TRUE(device.isAwake());
+    EXPECT_EQ(device.buffering(), Buffering::Quick);
+
+    device.keepRunning(); // a call while the key still sounds
+    EXPECT_EQ(device.buffering(), Buffering::Quick);
+    device.letRest();
+    key->stop();
+    ASSERT_TRUE(waitUntil([&] { return !mixer.isActive(); }));
+
+    device.keepRunning();
+    EXPECT_TRUE(device.isAwake());
+    EXPECT_EQ(device.buffering(), Buffering::Steady);
+    const auto callEnded = std::chrono::steady_clock::now();
+    device.letRest();
+    EXPECT_TRUE(waitUntil([&] { return !device.isAwake(); }, 2s));
+    EXPECT_LT(std::chrono::steady_clock::now() - callEnded, 2s); // not the ten seconds a key waits
+
+    auto next = output.initWithData(bytes.data(), bytes.size(), error);
+    ASSERT_TRUE(next) << error;
+    next->play(AudioPlayer::kNow, 441);
+    EXPECT_TRUE(device.isAwake());
+    EXPECT_EQ(device.buffering(), Buffering::Quick);
+}
+
 // Rendered on the sound's clock: waiting for a frame renders up to it at once, so the file holds
 // exactly the frames asked for, whatever the machine's speed.
 TEST(WavRenderer, RendersOnItsClockAndWritesAWavFile)
