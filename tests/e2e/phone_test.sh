@@ -19,7 +19,7 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp"
 # One session a shape. Places are in percent of the window: keys by column and row, then Call,
 # then the tab bar's height.
 run_shape() { # name screen keypad-columns keypad-rows keypad-call zvei-columns zvei-rows zvei-call tabs-y
-    SDL_DISKAUDIOFILE="$work/$1.raw" xvfb-run -a -s "-screen 0 $2x24" bash -s "$sonaro" "$work" "$(dirname "$0")" "$@" <<'SESSION'
+    SDL_DISKAUDIOFILE="$work/$1.fifo" xvfb-run -a -s "-screen 0 $2x24" bash -s "$sonaro" "$work" "$(dirname "$0")" "$@" <<'SESSION'
 sonaro=$1 work=$2 here=$3
 shift 3
 name=$1 screen=$2
@@ -27,6 +27,11 @@ read -r -a kx <<<"$3"; read -r -a ky <<<"$4"; read -r -a kcall <<<"$5"
 read -r -a zx <<<"$6"; read -r -a zy <<<"$7"; read -r -a zcall <<<"$8"
 tabs_y=$9
 . "$here/window.sh"
+# SDL's disk driver starts its file afresh at each opening of the device, and a call opens it
+# again with deeper buffering than the keys had: through a pipe, every opening is kept.
+mkfifo "$work/$name.fifo"
+(while :; do cat "$work/$name.fifo" >>"$work/$name.raw"; done) </dev/null >/dev/null 2>&1 &
+keeper=$!
 start_window "$sonaro" "$work/$name.log"
 # A phone's shell: the whole screen, no frame.
 xdotool windowmove "$window" 0 0 windowsize "$window" "${screen%x*}" "${screen#*x}"
@@ -35,13 +40,15 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "$WIDTH $HEIGHT" >"$work/$name.size"
 at() { xdotool mousemove --window "$window" $((WIDTH * $1 / 100)) $((HEIGHT * $2 / 100)); }
 tap() { at "$1" "$2"; xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.15; }
-# The device closes two seconds after the last sound, which closes the recording too.
+# The device closes soon after a call, which closes the recording too.
 recorded_to() {
     for _ in $(seq 100); do
-        ls -l /proc/"$pid"/fd 2>/dev/null | grep -q "$work/$name.raw" || break
+        ls -l /proc/"$pid"/fd 2>/dev/null | grep -q "$work/$name.fifo" || break
         sleep 0.05
     done
+    sleep 0.2
     cp "$work/$name.raw" "$work/$name-$1.raw"
+    : >"$work/$name.raw"
 }
 # Keypad: 1, 5, 9 and # (each sounds while pressed), then Call.
 tap "${kx[0]}" "${ky[0]}"; tap "${kx[1]}" "${ky[1]}"; tap "${kx[2]}" "${ky[2]}"; tap "${kx[2]}" "${ky[3]}"
@@ -58,6 +65,8 @@ recorded_to zvei
 kill -TERM "$pid"
 wait "$pid"
 echo $? >"$work/$name.status"
+kill "$keeper"
+pkill -x -f "cat $work/$name.fifo"
 SESSION
 }
 
