@@ -43,6 +43,9 @@ PeoplePicker::PeoplePicker(Loader loader, QString where, QWidget* parent)
     ui->peopleList->setWordWrap(true);
     ui->peopleList->setResizeMode(QListView::Adjust);
     ui->peopleList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // On a phone on its side the lists may be as short as one row: the search field keeps its height.
+    ui->peopleList->setMinimumHeight(48);
+    ui->numbersList->setMinimumHeight(48);
     ui->emptyLabel->setWordWrap(true);
     Touch::prepare(this);
     // A list to pick from: room for a dozen names on a desktop, the whole screen on a phone.
@@ -103,7 +106,7 @@ void PeoplePicker::load(Loader loader)
 void PeoplePicker::showProgress()
 {
     ui->peopleList->hide();
-    ui->emptyLabel->show();
+    ui->emptyScroll->show(); // a long folder name scrolls on a short screen
     const int cards = loading_->cardsRead.load();
     const int files = loading_->filesRead.load();
     ui->emptyLabel->setText(cards == 0 && files == 0 ? tr("Reading contacts…")
@@ -144,7 +147,7 @@ void PeoplePicker::showCards(std::vector<ContactCard> cards)
     }
     loaded_ = true;
     ui->peopleList->setVisible(!cards_.empty());
-    ui->emptyLabel->setVisible(cards_.empty());
+    ui->emptyScroll->setVisible(cards_.empty());
     ui->emptyLabel->setText(tr("No contacts with a phone number in\n%1").arg(where_));
 }
 

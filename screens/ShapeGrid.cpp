@@ -36,7 +36,7 @@ void ShapeGrid::setStretch(std::vector<int> uprightRows, std::vector<int> sidewa
 bool ShapeGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == screen_ && event->type() == QEvent::Resize) {
-        const bool sideways = screen_->width() > screen_->height();
+        const bool sideways = screen_->width() > screen_->height() && screen_->width() >= kSidewaysWidth;
         if (sideways != sideways_)
             arrange(sideways);
     }

@@ -9,8 +9,9 @@ class QLayoutItem;
 class QWidget;
 
 // A screen's parts in a grid that follows the screen's shape: one above the other while the
-// screen is taller than wide, side by side once it is wider (a phone on its side). The parts are
-// already in the grid, where they go upright; each is told where it goes sideways.
+// screen is taller than wide, side by side once it is wider (a phone on its side) and wide enough
+// for two columns. The parts are already in the grid, where they go upright; each is told where
+// it goes sideways. A screen too short for its parts scrolls (in its .ui).
 class ShapeGrid : public QObject {
 public:
     struct Cell {
@@ -28,6 +29,8 @@ public:
     void setStretch(std::vector<int> uprightRows, std::vector<int> sidewaysRows, std::vector<int> sidewaysColumns);
 
     bool isSideways() const { return sideways_; }
+    // Two columns of keys a finger can hit, beside each other: narrower stays upright.
+    static constexpr int kSidewaysWidth = 560;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -33,6 +33,13 @@ const char* const kSheet = R"(
             font-size: 26pt; font-weight: 600; min-height: 48px; padding: 4px;
         }
         QPushButton:pressed { background: @accent; }
+        QPushButton#key0, QPushButton#key1, QPushButton#key2, QPushButton#key3, QPushButton#key4,
+        QPushButton#key5, QPushButton#key6, QPushButton#key7, QPushButton#key8, QPushButton#key9,
+        QPushButton#keyStar, QPushButton#keyHash, QPushButton#digit0, QPushButton#digit1, QPushButton#digit2,
+        QPushButton#digit3, QPushButton#digit4, QPushButton#digit5, QPushButton#digit6, QPushButton#digit7,
+        QPushButton#digit8, QPushButton#digit9, QPushButton#backKey {
+            min-height: 48tpx; /* the digits' own height grows with the text */
+        }
         QPushButton#callKey, QPushButton#callOnceKey, QPushButton#callTwiceKey { background: #1d7a3c; color: #ffffff; }
         QPushButton#callKey:pressed, QPushButton#callOnceKey:pressed, QPushButton#callTwiceKey:pressed { background: #2fb35c; }
         QPushButton#tone1750Key, QPushButton#tone2135Key { background: #7a4a14; color: #ffffff; }
@@ -71,7 +78,7 @@ const char* const kSheet = R"(
         QLabel#statusLabel[failed="true"], QLabel#problemLabel, QLabel#checkCallsNote[failed="true"] { color: #ff8a7a; }
         QLabel#radioMessage, QLabel#soundMessage { background: #7a2219; color: #ffffff; }
         QLineEdit#searchField {
-            font-size: 16pt; padding: 8px 12px; border-radius: 12px; background: @field;
+            font-size: 16pt; padding: 8px 12px; min-height: 32tpx; border-radius: 12px; background: @field;
             border: 1px solid @border; color: @text;
         }
         QListView#peopleList, QListWidget#numbersList { font-size: 17pt; border: none; }
@@ -106,18 +113,19 @@ const char* const kSheet = R"(
         QMessageBox QPushButton, QDialogButtonBox QPushButton { font-size: 15pt; padding: 4px 8px; min-width: 64px; }
     )";
 
-// Every point size grown by the user's text scale, at most doubled.
+// Every point size grown by the user's text scale, at most doubled; so are the lengths given in
+// "tpx", pixels that must keep room for the text (a key's height), which Qt takes as pixels.
 QString scaledText(const QString& sheet, double scale)
 {
     scale = std::clamp(scale, 1.0, 2.0);
-    if (scale == 1.0)
-        return sheet;
-    static const QRegularExpression points(QStringLiteral("([0-9.]+)pt"));
+    static const QRegularExpression lengths(QStringLiteral("([0-9.]+)(pt|tpx)"));
     QString out;
     qsizetype from = 0;
-    for (const QRegularExpressionMatch& match : points.globalMatch(sheet)) {
+    for (const QRegularExpressionMatch& match : lengths.globalMatch(sheet)) {
         out += sheet.mid(from, match.capturedStart() - from);
-        out += QString::number(match.captured(1).toDouble() * scale, 'f', 1) + QStringLiteral("pt");
+        const double grown = match.captured(1).toDouble() * scale;
+        out += match.captured(2) == QLatin1String("pt") ? QString::number(grown, 'f', 1) + QStringLiteral("pt")
+                                                        : QString::number(qRound(grown)) + QStringLiteral("px");
         from = match.capturedEnd();
     }
     return out + sheet.mid(from);

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QScreen>
 #include <QScroller>
+#include <QScrollerProperties>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -74,8 +75,16 @@ void Touch::prepare(QWidget* root)
     }
     for (QAbstractScrollArea* area : root->findChildren<QAbstractScrollArea*>()) {
         QScroller::grabGesture(area->viewport(), QScroller::TouchGesture);
-        if (auto* view = qobject_cast<QAbstractItemView*>(area))
+        if (auto* view = qobject_cast<QAbstractItemView*>(area)) {
             view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+            continue;
+        }
+        // A screen that scrolls holds keys: a key must sound as the finger lands, not a
+        // quarter of a second later while the scroller waits to see whether it drags.
+        QScroller* scroller = QScroller::scroller(area->viewport());
+        QScrollerProperties properties = scroller->scrollerProperties();
+        properties.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0);
+        scroller->setScrollerProperties(properties);
     }
 }
 

@@ -12,7 +12,7 @@ sonaro=${1:?path to sonaro}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.fifo"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp"
 # The longest steps: the program is certainly left in the middle of a tone.
 mkdir -p "$work/config/Sonaro"
@@ -22,6 +22,7 @@ xvfb-run -a -s "-screen 0 600x1000x24" bash -s "$sonaro" "$work" "$(dirname "$0"
 sonaro=$1
 work=$2
 . "$3/window.sh"
+keep_disk_sound "$work/sound.fifo" "$work/sound.raw"
 start_window "$sonaro" "$work/sonaro.log"
 key() { # column (0-2), height fraction in percent of the key's middle
     xdotool mousemove --window "$window" $((WIDTH * (2 * $1 + 1) / 6)) $((HEIGHT * $2 / 100))
@@ -35,12 +36,9 @@ sleep 0.2
 xdotool mousedown 1
 sleep 1.0
 xdotool mouseup 1
-# Quiet: after two seconds the device closes, which also closes the recording.
-for _ in $(seq 200); do
-    ls -l /proc/"$pid"/fd 2>/dev/null | grep -q "$work/sound.raw" || break
-    sleep 0.05
-done
-cp "$work/sound.raw" "$work/held.raw"
+# Quiet: after two seconds the device closes.
+disk_sound_closed
+cut_disk_sound "$work/held.raw"
 before=$(switches)
 sleep 4
 echo $((($(switches) - before) / 4)) >"$work/wakeups"
@@ -68,6 +66,8 @@ sleep 0.4
 kill -TERM "$pid"
 wait "$pid"
 echo $? >"$work/status"
+disk_sound_closed
+stop_disk_sound
 SESSION
 
 check "the key press reached the keypad" 1 "$(grep -c '^DEBUG: dtmfKeySelected Tag: 4$' "$work/sonaro.log")"

@@ -27,11 +27,7 @@ read -r -a kx <<<"$3"; read -r -a ky <<<"$4"; read -r -a kcall <<<"$5"
 read -r -a zx <<<"$6"; read -r -a zy <<<"$7"; read -r -a zcall <<<"$8"
 tabs_y=$9
 . "$here/window.sh"
-# SDL's disk driver starts its file afresh at each opening of the device, and a call opens it
-# again with deeper buffering than the keys had: through a pipe, every opening is kept.
-mkfifo "$work/$name.fifo"
-(while :; do cat "$work/$name.fifo" >>"$work/$name.raw"; done) </dev/null >/dev/null 2>&1 &
-keeper=$!
+keep_disk_sound "$work/$name.fifo" "$work/$name.raw"
 start_window "$sonaro" "$work/$name.log"
 # A phone's shell: the whole screen, no frame.
 xdotool windowmove "$window" 0 0 windowsize "$window" "${screen%x*}" "${screen#*x}"
@@ -40,16 +36,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "$WIDTH $HEIGHT" >"$work/$name.size"
 at() { xdotool mousemove --window "$window" $((WIDTH * $1 / 100)) $((HEIGHT * $2 / 100)); }
 tap() { at "$1" "$2"; xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.15; }
-# The device closes soon after a call, which closes the recording too.
-recorded_to() {
-    for _ in $(seq 100); do
-        ls -l /proc/"$pid"/fd 2>/dev/null | grep -q "$work/$name.fifo" || break
-        sleep 0.05
-    done
-    sleep 0.2
-    cp "$work/$name.raw" "$work/$name-$1.raw"
-    : >"$work/$name.raw"
-}
+recorded_to() { disk_sound_closed; cut_disk_sound "$work/$name-$1.raw"; }
 # Keypad: 1, 5, 9 and # (each sounds while pressed), then Call.
 tap "${kx[0]}" "${ky[0]}"; tap "${kx[1]}" "${ky[1]}"; tap "${kx[2]}" "${ky[2]}"; tap "${kx[2]}" "${ky[3]}"
 tap "${kcall[0]}" "${kcall[1]}"
@@ -65,8 +52,7 @@ recorded_to zvei
 kill -TERM "$pid"
 wait "$pid"
 echo $? >"$work/$name.status"
-kill "$keeper"
-pkill -x -f "cat $work/$name.fifo"
+stop_disk_sound
 SESSION
 }
 
