@@ -105,10 +105,10 @@ for row in "${rows[@]}"; do
     awk '/dbus-launch/ { print $1 }' "$work/autolaunch.log" | sort -u >"$work/launchers.before"
     # shellcheck disable=SC2086
     env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY -u PULSE_SERVER $variables \
-        "$source_dir/tests/private_session.sh" ctest --test-dir "$build_dir" -R "$subset" >"$work/suite.log" 2>&1
+        "$source_dir/tests/private_session.sh" ctest --test-dir "$build_dir" -R "$subset" --output-on-failure >"$work/suite.log" 2>&1
     status=$?
     check "$name: the suite passes" 0 "$status"
-    [ "$status" -eq 0 ] || tail -n 30 "$work/suite.log"
+    [ "$status" -eq 0 ] || grep -v "^ok: " "$work/suite.log" | tail -n 60
     check "$name: it ran the whole part" yes "$(grep -Eq '100% tests passed, 0 tests failed out of ([1-9][0-9])' "$work/suite.log" && echo yes)"
     check "$name: no bus was autolaunched" 0 "$(autolaunches)"
 done

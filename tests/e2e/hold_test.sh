@@ -18,7 +18,7 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp"
 mkdir -p "$work/config/Sonaro"
 printf '[General]\ndefaultsDtmfTonePause=0.5\n' >"$work/config/Sonaro/sonaro.conf"
 
-xvfb-run -a -s "-screen 0 600x1000x24" bash -s "$sonaro" "$work" "$(dirname "$0")" <<'SESSION'
+"$(dirname "$0")/x_session.sh" 600x1000x24 bash -s "$sonaro" "$work" "$(dirname "$0")" <<'SESSION'
 sonaro=$1
 work=$2
 . "$3/window.sh"

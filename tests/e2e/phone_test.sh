@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
-# The real window on a phone's screen: Xvfb at 720×1440 and 1440×720 with QT_SCALE_FACTOR=2
-# (360×720 logical, upright and on its side), the window filling the screen as a phone's shell
-# makes it. A finger (xdotool's mouse) taps a dial string and Call on the keypad, then a ZVEI
-# code and Call on the ZVEI panel; SDL's disk driver records, and multimon-ng judges.
+# The real window on a phone's screen, 720×1440 and 1440×720 pixels at scale 2 (360×720 logical,
+# upright and on its side), the window filling the screen as a phone's shell makes it. A finger
+# (xdotool's mouse) taps a dial string and Call on the keypad, then a ZVEI code and Call on the
+# ZVEI panel; SDL's disk driver records, and multimon-ng judges.
+# - x11: Xvfb at the phone's size, QT_SCALE_FACTOR=2, the window sized to the screen.
+# - wayland: as phones run it, Qt's Wayland platform under Weston with its kiosk shell (every
+#   window the whole screen, no frame) at scale 2; Weston runs in an Xvfb window, through which
+#   the mouse reaches it.
 # The taps land where the screens lay their keys out at 360×720 (see docs/screenshots/phone-*
 # and landscape-*); a layout that moved them would fail here as it would under a finger.
-# Usage: phone_test.sh path/to/sonaro
+# Usage: phone_test.sh path/to/sonaro [x11|wayland]
 set -u
 . "$(dirname "$0")/checks.sh"
 . "$(dirname "$0")/measure.sh"
 sonaro=${1:?path to sonaro}
+platform=${2:-x11}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
-export SDL_AUDIODRIVER=disk QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2
+export SDL_AUDIODRIVER=disk PHONE_PLATFORM=$platform
+chmod 700 "$work"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp"
 
 # One session a shape. Places are in percent of the window: keys by column and row, then Call,
 # then the tab bar's height.
 run_shape() { # name screen keypad-columns keypad-rows keypad-call zvei-columns zvei-rows zvei-call tabs-y
-    SDL_DISKAUDIOFILE="$work/$1.fifo" xvfb-run -a -s "-screen 0 $2x24" bash -s "$sonaro" "$work" "$(dirname "$0")" "$@" <<'SESSION'
+    SDL_DISKAUDIOFILE="$work/$1.fifo" "$(dirname "$0")/x_session.sh" $2x24 bash -s "$sonaro" "$work" "$(dirname "$0")" "$@" <<'SESSION'
 sonaro=$1 work=$2 here=$3
 shift 3
 name=$1 screen=$2
@@ -28,12 +34,20 @@ read -r -a zx <<<"$6"; read -r -a zy <<<"$7"; read -r -a zcall <<<"$8"
 tabs_y=$9
 . "$here/window.sh"
 keep_disk_sound "$work/$name.fifo" "$work/$name.raw"
-start_window "$sonaro" "$work/$name.log"
-# A phone's shell: the whole screen, no frame.
-xdotool windowmove "$window" 0 0 windowsize "$window" "${screen%x*}" "${screen#*x}"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
-echo "$WIDTH $HEIGHT" >"$work/$name.size"
+if [ "$PHONE_PLATFORM" = wayland ]; then
+    start_phone_shell "$screen" "$work/$name-weston.log"
+    QT_QPA_PLATFORM=wayland start_wayland_window "$sonaro" "$work/$name.log"
+    # What the program laid out, in the screen's pixels.
+    sed -n 's/^DEBUG: window \([0-9]*\)x\([0-9]*\)$/\1 \2/p' "$work/$name.log" | tail -n 1 |
+        awk '{ print $1 * 2, $2 * 2 }' >"$work/$name.size"
+else
+    QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 start_window "$sonaro" "$work/$name.log"
+    # A phone's shell: the whole screen, no frame.
+    xdotool windowmove "$window" 0 0 windowsize "$window" "${screen%x*}" "${screen#*x}"
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    echo "$WIDTH $HEIGHT" >"$work/$name.size"
+fi
 at() { xdotool mousemove --window "$window" $((WIDTH * $1 / 100)) $((HEIGHT * $2 / 100)); }
 tap() { at "$1" "$2"; xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.15; }
 recorded_to() { disk_sound_closed; cut_disk_sound "$work/$name-$1.raw"; }
@@ -53,6 +67,7 @@ kill -TERM "$pid"
 wait "$pid"
 echo $? >"$work/$name.status"
 stop_disk_sound
+stop_weston
 SESSION
 }
 
@@ -67,6 +82,6 @@ for shape in upright sideways; do
     check "$shape: the keys tapped, then the dial string called" "159#159#" "$(decode DTMF "$work/$shape-keypad.wav" | tr -d '\n')"
     check "$shape: the ZVEI code tapped and called" "21534" "$(decode ZVEI1 "$work/$shape-zvei.wav" | tr -d '\n')"
     check "$shape: a clean exit" 0 "$(cat "$work/$shape.status" 2>/dev/null)"
-    check "$shape: nothing reported" 0 "$(grep -c -E 'ERROR|runtime error' "$work/$shape.log")"
+    check "$shape: nothing reported" 0 "$(grep -c -E 'ERROR|runtime error|Protocol error' "$work/$shape.log")"
 done
 finish_checks

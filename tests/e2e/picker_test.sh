@@ -31,7 +31,7 @@ leave_while_reading() { # label, then how to run the session
     local label=$1
     shift
     rm -f "$work/sonaro.log" "$work/status" "$work/exit_ms"
-    "$@" xvfb-run -a -s "-screen 0 600x1000x24" bash -s "$sonaro" "$work" "$here" <<'SESSION'
+    "$@" "$(dirname "$0")/x_session.sh" 600x1000x24 bash -s "$sonaro" "$work" "$here" <<'SESSION'
 sonaro=$1
 work=$2
 . "$3/window.sh"

@@ -40,7 +40,7 @@ window_calls() { # line: three calls from the window, keyed by the line, then le
     mkdir -p "$work/config/Sonaro"
     printf '[General]\npushToTalk=%s:%s\n' "$line" "$port" >"$work/config/Sonaro/sonaro.conf"
     SONARO_SHIM_PORT="$port" SONARO_SHIM_LOG="$work/lines.log" SHIM="$shim" \
-        xvfb-run -a -s "-screen 0 600x1000x24" bash -s "$sonaro" "$work" "$(dirname "$0")" <<'SESSION'
+        "$(dirname "$0")/x_session.sh" 600x1000x24 bash -s "$sonaro" "$work" "$(dirname "$0")" <<'SESSION'
 sonaro=$1
 work=$2
 . "$3/window.sh"

@@ -32,7 +32,7 @@ for _ in $(seq 200); do timeout 3 rigctl -m 2 -r "127.0.0.1:$port" get_ptt >/dev
 mkdir -p "$work/config/Sonaro"
 printf '[General]\npushToTalk=rigctld:127.0.0.1:%s\n' "$port" >"$work/config/Sonaro/sonaro.conf"
 
-xvfb-run -a -s "-screen 0 600x1000x24" bash -s "$sonaro" "$work" "$(dirname "$0")" "$port" "$rig_pid" <<'SESSION'
+"$(dirname "$0")/x_session.sh" 600x1000x24 bash -s "$sonaro" "$work" "$(dirname "$0")" "$port" "$rig_pid" <<'SESSION'
 sonaro=$1
 work=$2
 port=$4
