@@ -128,7 +128,9 @@ check "a closed standard error still gets its file" "0 1234567890" \
 "$cli" -q dtmf "$(head -c 40000 /dev/zero | tr '\0' 5)" --dtmf-step 0.5 --output "$work/interrupted.wav" &
 pid=$!
 for _ in $(seq 400); do
-    [ "$(awk '/^wchar:/ { print $2 }' "/proc/$pid/io" 2>/dev/null || echo 0)" -gt 1000000 ] && break
+    # The bytes it wrote count its log lines too, and the file is out of sight until it ends: a
+    # little more than the megabyte the file must hold.
+    [ "$(awk '/^wchar:/ { print $2 }' "/proc/$pid/io" 2>/dev/null || echo 0)" -gt 1100000 ] && break
     sleep 0.05
 done
 kill -INT "$pid"
