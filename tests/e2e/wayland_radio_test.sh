@@ -9,6 +9,7 @@
 set -u
 . "$(dirname "$0")/checks.sh"
 . "$(dirname "$0")/measure.sh"
+. "$(dirname "$0")/rig.sh"
 sonaro=${1:?path to sonaro}
 work=$(mktemp -d)
 rig_pid=
@@ -22,28 +23,14 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.fifo"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
 mkdir -p "$work/run" && chmod 700 "$work/run"
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-rigctld -m 1 -P RIG -T 127.0.0.1 -t "$port" &
-rig_pid=$!
-for _ in $(seq 200); do timeout 3 rigctl -m 2 -r "127.0.0.1:$port" get_ptt >/dev/null 2>&1 && break; sleep 0.05; done
-mkdir -p "$work/config/Sonaro"
-printf '[General]\npushToTalk=rigctld:127.0.0.1:%s\n' "$port" >"$work/config/Sonaro/sonaro.conf"
+start_rig "$work"
 
 "$(dirname "$0")/x_session.sh" 1000x1000x24 bash -s "$sonaro" "$work" "$(dirname "$0")" "$port" <<'SESSION'
 sonaro=$1
 work=$2
 port=$4
 . "$3/window.sh"
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-ptt() { timeout 5 rigctl -m 2 -r "127.0.0.1:$port" get_ptt 2>/dev/null; }
-until_ptt() { # value seconds: ms until push-to-talk reads the value, or "never"
-    local from=$(now_ms) until=$(($(now_ms) + $2 * 1000))
-    while [ "$(now_ms)" -lt "$until" ]; do
-        [ "$(ptt)" = "$1" ] && { echo $(($(now_ms) - from)); return; }
-        sleep 0.05
-    done
-    echo never
-}
+. "$3/rig.sh"
 keep_disk_sound "$work/sound.fifo" "$work/sound.raw"
 start_weston 800 900 1 desktop-shell.so "$work/weston.log"
 QT_QPA_PLATFORM=wayland start_wayland_window "$sonaro" "$work/sonaro.log"
@@ -90,19 +77,7 @@ stop_disk_sound
 stop_weston
 SESSION
 
-within() { # ms-file limit: "yes", or what it was
-    local value
-    value=$(cat "$1" 2>/dev/null)
-    [ "$value" != never ] && [ -n "$value" ] && [ "$value" -le "$2" ] && echo yes || echo "no: ${value:-nothing} ms"
-}
-check "a held key keys the radio" yes "$(within "$work/keyed_ms" 5000)"
-check "another program takes the keyboard: released within 1 s" yes "$(within "$work/released_ms" 1000)"
-decoded=$(decode_raw "$work/focus.raw")
-first_tone=$(stretches "$work/focus.raw.wav" | head -n 1 | awk '{ printf "%d", $2 - $1 }')
-check "the held tone stopped with the focus" yes \
-    "$([ "${first_tone:-0}" -gt 0 ] && [ "$first_tone" -le $(($(cat "$work/held_ms") + 1000)) ] && echo yes || echo "no: $first_tone ms")"
-check "the keypad takes the next key: 5, then 1" 51 "$decoded"
-[ "$decoded" = 51 ] || sed 's/^/  /' "$work/sonaro.log"
+check_focus_loss "$work"
 check "keyed again" yes "$(within "$work/keyed_again_ms" 5000)"
 check "leaving releases the radio" 0 "$(cat "$work/ptt_at_exit" 2>/dev/null)"
 check "a clean exit" 0 "$(cat "$work/status" 2>/dev/null)"

@@ -10,6 +10,7 @@
 set -u
 . "$(dirname "$0")/checks.sh"
 . "$(dirname "$0")/measure.sh"
+. "$(dirname "$0")/rig.sh"
 sonaro=${1:?path to sonaro}
 work=$(mktemp -d)
 rig_pid=
@@ -25,12 +26,7 @@ export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0"
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-rigctld -m 1 -P RIG -T 127.0.0.1 -t "$port" &
-rig_pid=$!
-for _ in $(seq 200); do timeout 3 rigctl -m 2 -r "127.0.0.1:$port" get_ptt >/dev/null 2>&1 && break; sleep 0.05; done
-mkdir -p "$work/config/Sonaro"
-printf '[General]\npushToTalk=rigctld:127.0.0.1:%s\n' "$port" >"$work/config/Sonaro/sonaro.conf"
+start_rig "$work"
 
 "$(dirname "$0")/x_session.sh" 600x1000x24 bash -s "$sonaro" "$work" "$(dirname "$0")" "$port" "$rig_pid" <<'SESSION'
 sonaro=$1
@@ -38,16 +34,7 @@ work=$2
 port=$4
 rig_pid=$5
 . "$3/window.sh"
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-ptt() { timeout 5 rigctl -m 2 -r "127.0.0.1:$port" get_ptt 2>/dev/null; }
-until_ptt() { # value seconds: ms until push-to-talk reads the value, or "never"
-    local from=$(now_ms) until=$(($(now_ms) + $2 * 1000))
-    while [ "$(now_ms)" -lt "$until" ]; do
-        [ "$(ptt)" = "$1" ] && { echo $(($(now_ms) - from)); return; }
-        sleep 0.05
-    done
-    echo never
-}
+. "$3/rig.sh"
 screen() { xwd -root -silent | md5sum; }
 # Xvfb repeats a held key whatever xset says, as a desktop's X server does: the window must take
 # the repeats of the held key for the one hold they are, however busy the machine.
@@ -112,26 +99,7 @@ echo $? >"$work/status"
 ptt >"$work/ptt_at_exit"
 SESSION
 
-within() { # ms-file limit: "yes", or what it was
-    local value
-    value=$(cat "$1" 2>/dev/null)
-    [ "$value" != never ] && [ -n "$value" ] && [ "$value" -le "$2" ] && echo yes || echo "no: ${value:-nothing} ms"
-}
-check "a held key keys the radio" yes "$(within "$work/keyed_ms" 5000)"
-check "another program takes the keyboard: released within 1 s" yes "$(within "$work/released_ms" 1000)"
-# The tone stopped with the focus: from its first to its last loud sample, no longer than the
-# key was held before the focus went, and a second for the machine's delays.
-decoded=$(decode_raw "$work/focus.raw")
-first_tone=$(stretches "$work/focus.raw.wav" | head -n 1 | awk '{ printf "%d", $2 - $1 }')
-check "the held tone stopped with the focus" yes \
-    "$([ "${first_tone:-0}" -gt 0 ] && [ "$first_tone" -le $(($(cat "$work/held_ms") + 1000)) ] && echo yes || echo "no: $first_tone ms")"
-check "the keypad takes the next key: 5, then 1" 51 "$decoded"
-if [ "$decoded" != 51 ]; then # what sounded, and what the window said meanwhile, for whoever looks into it
-    echo "tones and gaps heard (ms):"
-    stretches "$work/focus.raw.wav" | awk '{ printf "  %.1f to %.1f\n", $1, $2 }'
-    echo "the window's log:"
-    sed 's/^/  /' "$work/sonaro.log"
-fi
+check_focus_loss "$work"
 check "rigctld stopped: a tab click shows within 1.5 s" yes "$(within "$work/shown_ms" 1500)"
 check "rigctld continued: released" yes "$(within "$work/after_stall_ms" 15000)"
 check "rigctld stopped: the key let go unkeyed sounds nothing" 51 "$(decode_raw "$work/stall.raw")"
