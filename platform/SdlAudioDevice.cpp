@@ -165,7 +165,7 @@ void SdlAudioDevice::keepRunning()
 {
     std::unique_lock guard(lock_);
     ++holds_;
-    if (device_ && openBuffering_ != SdlAudioSetup::bufferingFor(true))
+    if (device_ && openBuffering_ == SdlAudioSetup::Buffering::Quick)
         steadyForCall(guard);
     wakeLocked();
 }
@@ -180,7 +180,7 @@ void SdlAudioDevice::steadyForCall(std::unique_lock<std::mutex>& guard)
     guard.unlock();
     std::this_thread::sleep_for(heard);
     guard.lock();
-    if (device_ && openBuffering_ != SdlAudioSetup::bufferingFor(true) && !mixer_.isActive())
+    if (device_ && openBuffering_ == SdlAudioSetup::Buffering::Quick && !mixer_.isActive())
         restLocked();
 }
 
