@@ -14,7 +14,7 @@
 #include "RadioSettings.h"
 #include "SavedCodesViewController.h"
 #include "SettingsViewController.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "Touch.h"
 #include "Transmitter.h"
 #include "UserDefaults.h"
@@ -51,7 +51,7 @@ QString savedNameOf(const std::vector<SavedCode>& codes, const HeardCall& call)
 
 } // namespace
 
-SonaroWindow::SonaroWindow(SonaroAppDelegate& engine, QWidget* parent)
+SonaroWindow::SonaroWindow(ToneEngine& engine, QWidget* parent)
     : QWidget(parent)
     , engine_(engine)
     , ui(std::make_unique<Ui::SonaroWindow>())
@@ -159,7 +159,7 @@ void SonaroWindow::resizeEvent(QResizeEvent* event)
 // tabs what the link is doing while it is not simply ready.
 void SonaroWindow::connectRadio()
 {
-    SonaroAppDelegate* engine = &engine_;
+    ToneEngine* engine = &engine_;
     UserDefaults* store = engine->defaults() ? engine->defaults() : &UserDefaults::standardUserDefaults();
     const RadioSettings radio = RadioSettings::load(*store);
     AudioOutput::setDeviceName(radio.outputDevice);
@@ -226,14 +226,14 @@ void SonaroWindow::watchSound()
                 window->showSoundMessage(text);
         }, Qt::QueuedConnection);
     };
-    const std::weak_ptr<SonaroAppDelegate> engine = engine_.weak_from_this();
+    const std::weak_ptr<ToneEngine> engine = engine_.weak_from_this();
     AudioOutput::setOnDeviceLost([show, engine](const std::string& line) {
         if (line.empty()) {
             show({});
             return;
         }
         // What was playing went nowhere: the call ends and the radio is released.
-        if (const std::shared_ptr<SonaroAppDelegate> self = engine.lock())
+        if (const std::shared_ptr<ToneEngine> self = engine.lock())
             self->interrupt();
         show(tr("Sound stopped: %1. The call was cut off; the next sound plays on the system default, "
                 "or on the chosen device once it is back.").arg(QString::fromStdString(line)));

@@ -13,7 +13,7 @@ class ListenViewController;
 class QTabWidget;
 class SavedCodesViewController;
 class SettingsViewController;
-class SonaroAppDelegate;
+class ToneEngine;
 class ZVEIViewController;
 struct CheckedCall;
 namespace Ui {
@@ -32,7 +32,7 @@ public:
     // A phone's shape on a desktop.
     static constexpr QSize kFirstSize{420, 780};
 
-    explicit SonaroWindow(SonaroAppDelegate& engine, QWidget* parent = nullptr);
+    explicit SonaroWindow(ToneEngine& engine, QWidget* parent = nullptr);
     ~SonaroWindow() override;
 
     QTabWidget* tabBarController() const;
@@ -65,7 +65,7 @@ protected:
 private:
     void addScreens();
 
-    SonaroAppDelegate& engine_;
+    ToneEngine& engine_;
     std::unique_ptr<Ui::SonaroWindow> ui;
     DTMFViewController* dtmfScreen_ = nullptr;
     ZVEIViewController* zveiScreen_ = nullptr;

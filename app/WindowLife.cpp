@@ -1,11 +1,11 @@
 #include "WindowLife.h"
 
 #include "AudioOutput.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "SonaroWindow.h"
 #include "Transmitter.h"
 
-void WindowLife::begin(SonaroAppDelegate& engine, SonaroWindow& window)
+void WindowLife::begin(ToneEngine& engine, SonaroWindow& window)
 {
     engine.applicationDidFinishLaunchingWithOptions();
     window.connectRadio();
@@ -14,7 +14,7 @@ void WindowLife::begin(SonaroAppDelegate& engine, SonaroWindow& window)
     window.activateWindow();
 }
 
-void WindowLife::end(SonaroAppDelegate& engine)
+void WindowLife::end(ToneEngine& engine)
 {
     engine.shutdown();
     AudioOutput::shared().waitUntilSilent();

@@ -1,6 +1,6 @@
 #pragma once
 
-class SonaroAppDelegate;
+class ToneEngine;
 class SonaroWindow;
 
 // The window's life around the engine: the program's own start and end, which the tests run too.
@@ -8,9 +8,9 @@ namespace WindowLife {
 
 // Opens the settings store, reaches the radio and the sound device in the background, and shows
 // the window. The settings themselves load when the application becomes active.
-void begin(SonaroAppDelegate& engine, SonaroWindow& window);
+void begin(ToneEngine& engine, SonaroWindow& window);
 // After the window closed: a sequence still playing ends at its step and fades out before anything
 // it uses is gone, then the radio is released after the last tone's tail, never left keyed.
-void end(SonaroAppDelegate& engine);
+void end(ToneEngine& engine);
 
 } // namespace WindowLife

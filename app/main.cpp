@@ -2,7 +2,7 @@
 
 #include "BundleInfo.h"
 #include "QuitSignals.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "Theme.h"
@@ -69,10 +69,10 @@ int main(int argc, char** argv)
         if (QCoreApplication* application = QCoreApplication::instance())
             QMetaObject::invokeMethod(application, &QCoreApplication::quit, Qt::QueuedConnection);
     });
-    const std::shared_ptr<SonaroAppDelegate> delegate = SonaroAppDelegate::create();
+    const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
     int result;
     {
-        SonaroApplication application(argc, argv, delegate);
+        SonaroApplication application(argc, argv, engine);
         QApplication::setApplicationName(QStringLiteral("sonaro"));
         QApplication::setApplicationDisplayName(QStringLiteral("Sonaro"));
         QGuiApplication::setDesktopFileName(QStringLiteral("org.sonaro.sonaro"));
@@ -82,10 +82,10 @@ int main(int argc, char** argv)
         Theme::apply(application);
         Translations::install(application);
 
-        SonaroWindow window(*delegate);
-        WindowLife::begin(*delegate, window);
+        SonaroWindow window(*engine);
+        WindowLife::begin(*engine, window);
         result = application.exec();
     }
-    WindowLife::end(*delegate);
+    WindowLife::end(*engine);
     return result;
 }

@@ -9,7 +9,7 @@
 #include "DTMFViewController.h"
 #include "PeoplePicker.h"
 #include "SavedCodesViewController.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "Theme.h"
@@ -126,7 +126,7 @@ bool shootPhone(SonaroWindow& window, const QDir& out, const QString& suffix)
 }
 
 // A long number, a call in progress and the contact picker, on the keypad.
-bool shootKeypad(SonaroWindow& window, SonaroAppDelegate& engine, const QDir& out)
+bool shootKeypad(SonaroWindow& window, ToneEngine& engine, const QDir& out)
 {
     QTabWidget* tabs = window.tabBarController();
     auto* keypad = qobject_cast<DTMFViewController*>(tabs->widget(0));
@@ -172,13 +172,13 @@ int main(int argc, char** argv)
     const QString suffix = light ? QStringLiteral("-light") : german ? QStringLiteral("-de") : QString();
     SilentOutput silence;
     AudioOutput::setShared(&silence);
-    const std::shared_ptr<SonaroAppDelegate> delegate = SonaroAppDelegate::create();
-    SonaroApplication application(argc, argv, delegate);
+    const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
+    SonaroApplication application(argc, argv, engine);
     Theme::apply(application, light ? Theme::Scheme::Light : Theme::Scheme::Dark);
     Translations::install(application, german ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English));
-    SonaroWindow window(*delegate);
-    delegate->applicationDidFinishLaunchingWithOptions();
-    delegate->applicationDidBecomeActive();
+    SonaroWindow window(*engine);
+    engine->applicationDidFinishLaunchingWithOptions();
+    engine->loadSettings();
     if (phone) {
         window.setWindowFlag(Qt::FramelessWindowHint);
         window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
@@ -191,7 +191,7 @@ int main(int argc, char** argv)
     auto* codes = qobject_cast<SavedCodesViewController*>(window.tabBarController()->widget(2));
     const bool shot = fillCodes(*codes, codesFolder)
         && (phone ? shootPhone(window, out, german ? QStringLiteral("-de") : QString())
-                  : shootScreens(window, out, suffix) && (!suffix.isEmpty() || shootKeypad(window, *delegate, out)));
+                  : shootScreens(window, out, suffix) && (!suffix.isEmpty() || shootKeypad(window, *engine, out)));
     AudioOutput::setShared(nullptr);
     return shot ? 0 : 1;
 }

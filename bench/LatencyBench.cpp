@@ -9,7 +9,7 @@
 #include "MixerAudioOutput.h"
 #include "Percentile.h"
 #include "SdlAudioDevice.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +35,7 @@ void BM_ToneStartToFirstCallback(benchmark::State& state)
     SdlAudioDevice device(mixer, fromRest ? 10ms : 1h);
     MixerAudioOutput output(mixer, device);
     AudioOutput::setShared(&output);
-    auto engine = SonaroAppDelegate::create();
+    auto engine = ToneEngine::create();
     engine->setSamplerate(44100);
     engine->setGainVal(0.4f);
     std::mt19937 random(20261212);

@@ -10,7 +10,7 @@
 #include "MixerAudioOutput.h"
 #include "Percentile.h"
 #include "SdlAudioDevice.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <pulse/simple.h>
@@ -95,7 +95,7 @@ public:
     {
         Log::setSink([](const std::string&) {});
         AudioOutput::setShared(&output_);
-        engine = SonaroAppDelegate::create();
+        engine = ToneEngine::create();
         engine->setSamplerate(44100);
         engine->setGainVal(0.4f);
     }
@@ -112,7 +112,7 @@ private:
     MixerAudioOutput output_;
 
 public:
-    std::shared_ptr<SonaroAppDelegate> engine;
+    std::shared_ptr<ToneEngine> engine;
 };
 
 // The monitor the script named; nullptr, with the benchmark skipped, when run on its own.
@@ -139,7 +139,7 @@ void BM_KeyToMonitor(benchmark::State& state)
         return;
     }
     DevicePath path(fromRest ? std::chrono::milliseconds(300) : std::chrono::milliseconds(1h));
-    SonaroAppDelegate* engine = path.engine.get();
+    ToneEngine* engine = path.engine.get();
     engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209); // opens the device: not measured
     std::this_thread::sleep_for(300ms);
     engine->stopDtmfTonePlay();
@@ -179,7 +179,7 @@ void BM_CallToMonitor(benchmark::State& state)
         return;
     }
     DevicePath path(std::chrono::milliseconds(1h));
-    SonaroAppDelegate* engine = path.engine.get();
+    ToneEngine* engine = path.engine.get();
     engine->setDtmfTonePauseInterval(0.07f);
     auto checker = std::make_shared<CallChecker>([](const CheckedCall&) {});
     checker->setOutput("", checked);
@@ -189,7 +189,7 @@ void BM_CallToMonitor(benchmark::State& state)
         std::this_thread::sleep_for(400ms); // the last call's check heard out
         reader.arm();
         const auto pressed = Clock::now();
-        engine->startCall({SonaroAppDelegate::Call::Kind::Dtmf, u"5", false, {}, {}});
+        engine->startCall({ToneEngine::Call::Kind::Dtmf, u"5", false, {}, {}});
         while (reader.heard() == Clock::time_point{} && Clock::now() - pressed < 2s)
             std::this_thread::sleep_for(200us);
         const std::chrono::duration<double> latency = reader.heard() - pressed;

@@ -6,7 +6,7 @@
 #include "Log.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "WavRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +27,7 @@ void BM_RenderThirtyKeys(benchmark::State& state)
         MixerAudioOutput output(mixer, renderer);
         AudioOutput::setShared(&output);
         {
-            const auto engine = SonaroAppDelegate::create();
+            const auto engine = ToneEngine::create();
             engine->setSamplerate(44100);
             engine->setGainVal(0.4f);
             engine->setDtmfTonePauseInterval(0.07f);

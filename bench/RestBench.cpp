@@ -7,7 +7,7 @@
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
 #include "SdlAudioDevice.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,7 +47,7 @@ void BM_WakeupsPerSecondAtRest(benchmark::State& state)
         MixerAudioOutput output(mixer, device);
         AudioOutput::setShared(&output);
         {
-            auto engine = SonaroAppDelegate::create();
+            auto engine = ToneEngine::create();
             engine->setSamplerate(44100);
             engine->setGainVal(0.4f);
             engine->startZveiTonePlayWithFreq(1750);

@@ -8,7 +8,7 @@
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
 #include "SdlAudioDevice.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "ToneTimeline.h"
 #include "WavRenderer.h"
 
@@ -32,7 +32,7 @@ constexpr int64_t kPause = 26460;
 
 enum class Sequence { Dtmf, ZveiTwice };
 
-void play(SonaroAppDelegate& engine, Sequence sequence)
+void play(ToneEngine& engine, Sequence sequence)
 {
     engine.setSamplerate(44100);
     engine.setGainVal(kGain);
@@ -55,7 +55,7 @@ void playOn(Mixer& mixer, AudioSink& sink, Sequence sequence)
     MixerAudioOutput output(mixer, sink);
     AudioOutput::setShared(&output);
     {
-        const auto engine = SonaroAppDelegate::create();
+        const auto engine = ToneEngine::create();
         play(*engine, sequence);
         output.waitUntilSilent();
     }

@@ -16,7 +16,7 @@
 #include "SdlAudioDevice.h"
 #include "SdlAudioSetup.h"
 #include "SelcallStandards.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "StoredSettings.h"
 #include "Transmitter.h"
 #include "UserDefaults.h"
@@ -47,7 +47,7 @@ std::atomic<bool> quitting{false};
 std::atomic<bool> radioFailed{false};
 std::atomic<bool> soundLost{false};
 std::mutex engineLock;
-std::weak_ptr<SonaroAppDelegate> runningEngine;
+std::weak_ptr<ToneEngine> runningEngine;
 
 // Leaving early: what plays ends at its step and the radio is released after its tail.
 void endTheCall();
@@ -78,7 +78,7 @@ bool reachRadio(Transmitter& transmitter, const PttConfig& ptt)
 void endTheCall()
 {
     quitting.store(true);
-    std::shared_ptr<SonaroAppDelegate> engine;
+    std::shared_ptr<ToneEngine> engine;
     {
         std::lock_guard guard(engineLock);
         engine = runningEngine.lock();
@@ -87,7 +87,7 @@ void endTheCall()
         engine->shutdown();
 }
 
-void applyOverrides(const CliOptions& options, SonaroAppDelegate& engine)
+void applyOverrides(const CliOptions& options, ToneEngine& engine)
 {
     for (size_t i = 0; i < options.settings.size(); ++i) {
         if (options.settings[i])
@@ -97,7 +97,7 @@ void applyOverrides(const CliOptions& options, SonaroAppDelegate& engine)
 
 // A five-tone code in its standard. ZVEI-1 keeps the stored step, as the zvei command does; another
 // standard's tones last as it says, unless the command line says otherwise.
-void chooseStandard(const CliOptions& options, SonaroAppDelegate& engine)
+void chooseStandard(const CliOptions& options, ToneEngine& engine)
 {
     if (options.command != CliOptions::Command::Selcall)
         return;
@@ -107,16 +107,16 @@ void chooseStandard(const CliOptions& options, SonaroAppDelegate& engine)
     engine.setSelcallStandard(standard);
 }
 
-void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& clock)
+void play(const CliOptions& options, ToneEngine& engine, SoundClock& clock)
 {
     switch (options.command) {
     case CliOptions::Command::Dtmf:
-        engine.startCall({SonaroAppDelegate::Call::Kind::Dtmf, options.keys, false, {}, {}});
+        engine.startCall({ToneEngine::Call::Kind::Dtmf, options.keys, false, {}, {}});
         break;
     case CliOptions::Command::Zvei:
     case CliOptions::Command::Selcall:
         // The standard chosen for this run is the engine's own.
-        engine.startCall({SonaroAppDelegate::Call::Kind::Selcall, options.keys, options.twice, {}, {}});
+        engine.startCall({ToneEngine::Call::Kind::Selcall, options.keys, options.twice, {}, {}});
         break;
     case CliOptions::Command::Tone:
         // Held as a finger holds the button, for the time on the sound's clock from when it sounds.
@@ -148,7 +148,7 @@ void play(const CliOptions& options, SonaroAppDelegate& engine, SoundClock& cloc
 
 // A dial string too long for a WAV file is refused before a frame is rendered, rather than cut
 // off after hours of rendering.
-bool fitsTheFile(const CliOptions& options, const SonaroAppDelegate& engine)
+bool fitsTheFile(const CliOptions& options, const ToneEngine& engine)
 {
     if (options.command != CliOptions::Command::Dtmf)
         return true; // a five-tone call or a call tone is far shorter
@@ -275,13 +275,13 @@ std::optional<int> playCall(const CliOptions& options, SoundPath& path, const st
     bool refused = false;
     {
         // Ends before the sound path it plays on: its last player stays on the mixer.
-        const std::shared_ptr<SonaroAppDelegate> engine = SonaroAppDelegate::create();
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
         {
             std::lock_guard guard(engineLock);
             runningEngine = engine;
         }
         engine->applicationDidFinishLaunchingWithOptions();
-        engine->applicationDidBecomeActive();
+        engine->loadSettings();
         applyOverrides(options, *engine);
         chooseStandard(options, *engine);
         engine->setTransmitter(transmitter);

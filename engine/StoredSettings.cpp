@@ -1,7 +1,7 @@
 #include "StoredSettings.h"
 
 #include "Log.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "UserDefaults.h"
 
 #include <QtGlobal>
@@ -18,23 +18,23 @@ const std::array<StoredSetting, StoredSettings::kCount>& StoredSettings::all()
     static const std::array<StoredSetting, kCount> settings{{
         {"defaultsSamplerate", 44100, "DEBUG: samplerate: %d", 8000, 96000, true, true, "--samplerate", "a whole number of Hz", 1, 1000000,
          QT_TRANSLATE_NOOP("SettingsViewController", "%.0f Hz"),
-         [](const SonaroAppDelegate& e) { return static_cast<float>(e.samplerate()); },
-         [](SonaroAppDelegate& e, float v) { e.setSamplerate(static_cast<int32_t>(v)); }},
+         [](const ToneEngine& e) { return static_cast<float>(e.samplerate()); },
+         [](ToneEngine& e, float v) { e.setSamplerate(static_cast<int32_t>(v)); }},
         {"defaultsGain", 0.4f, "DEBUG: gainVal: %f", 0.0f, 1.0f, false, false, "--gain", "a number", 0, 10, "%.1f",
-         [](const SonaroAppDelegate& e) { return e.gainVal(); },
-         [](SonaroAppDelegate& e, float v) { e.setGainVal(v); }},
+         [](const ToneEngine& e) { return e.gainVal(); },
+         [](ToneEngine& e, float v) { e.setGainVal(v); }},
         {"defaultsDtmfTonePause", 0.07f, "DEBUG: dtmfTonePauseInterval: %f", 0.01f, 0.5f, true, false, "--dtmf-step", "seconds", 0.001, 3600,
          QT_TRANSLATE_NOOP("SettingsViewController", "%.2f sec"),
-         [](const SonaroAppDelegate& e) { return e.dtmfTonePauseInterval(); },
-         [](SonaroAppDelegate& e, float v) { e.setDtmfTonePauseInterval(v); }},
+         [](const ToneEngine& e) { return e.dtmfTonePauseInterval(); },
+         [](ToneEngine& e, float v) { e.setDtmfTonePauseInterval(v); }},
         {"defaultsZveiTonePause", 0.04f, "DEBUG: zveiTonePauseInterval: %f", 0.01f, 0.5f, true, false, "--zvei-step", "seconds", 0.001, 3600,
          QT_TRANSLATE_NOOP("SettingsViewController", "%.2f sec"),
-         [](const SonaroAppDelegate& e) { return e.zveiTonePauseInterval(); },
-         [](SonaroAppDelegate& e, float v) { e.setZveiTonePauseInterval(v); }},
+         [](const ToneEngine& e) { return e.zveiTonePauseInterval(); },
+         [](ToneEngine& e, float v) { e.setZveiTonePauseInterval(v); }},
         {"defaultsZveiRepeatPause", 0.6f, "DEBUG: zveiRepeatPauseInterval: %f", 0.0f, 2.0f, true, false, "--zvei-pause", "seconds", 0, 3600,
          QT_TRANSLATE_NOOP("SettingsViewController", "%.1f sec"),
-         [](const SonaroAppDelegate& e) { return e.zveiRepeatPauseInterval(); },
-         [](SonaroAppDelegate& e, float v) { e.setZveiRepeatPauseInterval(v); }},
+         [](const ToneEngine& e) { return e.zveiRepeatPauseInterval(); },
+         [](ToneEngine& e, float v) { e.setZveiRepeatPauseInterval(v); }},
     }};
     return settings;
 }
@@ -58,7 +58,7 @@ float StoredSettings::usable(double stored, const StoredSetting& setting)
     return static_cast<float>(limited);
 }
 
-void StoredSettings::load(const UserDefaults& store, SonaroAppDelegate& engine)
+void StoredSettings::load(const UserDefaults& store, ToneEngine& engine)
 {
     for (const StoredSetting& setting : all()) {
         // Read as a number even where it must be whole: a value beyond any integer is limited and

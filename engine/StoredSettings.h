@@ -2,7 +2,7 @@
 
 #include <array>
 
-class SonaroAppDelegate;
+class ToneEngine;
 class UserDefaults;
 
 // One of the five sound settings, as the engine loads it, the settings screen shows it and the
@@ -23,8 +23,8 @@ struct StoredSetting {
     double optionMinimum;   // and within which bounds: wider than the screen's, for experiments
     double optionMaximum;
     const char* sliderFormat; // the settings screen's label, from the slider's value (translated there)
-    float (*get)(const SonaroAppDelegate& engine);
-    void (*set)(SonaroAppDelegate& engine, float value);
+    float (*get)(const ToneEngine& engine);
+    void (*set)(ToneEngine& engine, float value);
 };
 
 // Every stored sound setting, in the settings screen's order. A stored 0 stands for "not set" and
@@ -40,7 +40,7 @@ public:
     // number, limited to the range (with a log line) where it would not only make silence.
     static float usable(double stored, const StoredSetting& setting);
     // Each setting from the store into the engine, with its log line.
-    static void load(const UserDefaults& store, SonaroAppDelegate& engine);
+    static void load(const UserDefaults& store, ToneEngine& engine);
     // Whole units are truncated toward zero, as the engine and the store take them.
     static void store(UserDefaults& store, const StoredSetting& setting, float value);
 };

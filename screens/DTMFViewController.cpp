@@ -9,11 +9,11 @@
 #include "Look.h"
 #include "PeoplePicker.h"
 #include "ShapeGrid.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 
 #include <QKeyEvent>
 
-DTMFViewController::DTMFViewController(SonaroAppDelegate& engine, QWidget* parent)
+DTMFViewController::DTMFViewController(ToneEngine& engine, QWidget* parent)
     : ViewController(engine, parent)
     , ui(std::make_unique<Ui::DTMFViewController>())
 {
@@ -53,7 +53,7 @@ void DTMFViewController::viewDidLoad()
 
 void DTMFViewController::dtmfKeySelected(QAbstractButton* sender)
 {
-    if (appDelegate->isTonePlaying()) {
+    if (engine_->isTonePlaying()) {
         Log::line("DEBUG: we're already playing!");
         ui->numbersLabel->flashRefusal();
         return;
@@ -63,14 +63,14 @@ void DTMFViewController::dtmfKeySelected(QAbstractButton* sender)
     if (static_cast<unsigned>(tag) >= DtmfTable::keys.size())
         return;
     const DtmfKey& key = DtmfTable::keys[static_cast<size_t>(tag)];
-    appDelegate->startDtmfTonePlayWithFreq1AndFre2q(key.lowFrequency, key.highFrequency);
+    engine_->startDtmfTonePlayWithFreq1AndFre2q(key.lowFrequency, key.highFrequency);
     dtmfKeyToNumbersLabel(QString(QChar(key.character)));
     followSound();
 }
 
 void DTMFViewController::dtmfKeyReleased()
 {
-    appDelegate->stopDtmfTonePlay();
+    engine_->stopDtmfTonePlay();
 }
 
 void DTMFViewController::dtmfKeyToNumbersLabel(const QString& key)
@@ -87,7 +87,7 @@ void DTMFViewController::backspaceSelected()
 
 void DTMFViewController::callSelected()
 {
-    if (!appDelegate->startCall({SonaroAppDelegate::Call::Kind::Dtmf, ui->numbersLabel->text().toStdU16String(), false, {}, kCaller})) {
+    if (!engine_->startCall({ToneEngine::Call::Kind::Dtmf, ui->numbersLabel->text().toStdU16String(), false, {}, kCaller})) {
         ui->numbersLabel->flashRefusal();
         return;
     }
@@ -107,7 +107,7 @@ void DTMFViewController::showCheck(const CheckedCall& call)
 void DTMFViewController::showSound()
 {
     SequenceProgress::Sounding sounding{};
-    const bool calling = appDelegate->soundingStep(sounding) && sounding.kind == SequenceProgress::Kind::Dtmf;
+    const bool calling = engine_->soundingStep(sounding) && sounding.kind == SequenceProgress::Kind::Dtmf;
     const bool busy = soundsNow();
     QAbstractButton* lit = calling ? keyForText(QString(QChar(sounding.key))) : nullptr;
     ui->numbersLabel->setMarked(calling ? sounding.index : -1);
@@ -125,7 +125,7 @@ void DTMFViewController::openPeoplePicker()
     picker_->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker_, &PeoplePicker::numberPicked, this, [this](const QString& number) {
         ui->numbersLabel->setText(QString::fromStdU16String(
-            SonaroAppDelegate::normalizePhoneNumberFromString(number.toStdU16String())));
+            ToneEngine::normalizePhoneNumberFromString(number.toStdU16String())));
         if (parentWidget())
             parentWidget()->update();
     });
@@ -163,6 +163,6 @@ void DTMFViewController::releaseHeldKeys()
         held = held || key->isDown();
         key->setDown(false);
     }
-    if (held && appDelegate)
+    if (held && engine_)
         dtmfKeyReleased();
 }

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class SonaroAppDelegate;
+class ToneEngine;
 class QAbstractButton;
 
 namespace Ui {
@@ -27,7 +27,7 @@ public:
     // Who asked for a call, as the engine tells it on.
     static constexpr const char* kCaller = "keypad";
 
-    explicit DTMFViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
+    explicit DTMFViewController(ToneEngine& engine, QWidget* parent = nullptr);
     ~DTMFViewController() override;
 
     void dtmfKeySelected(QAbstractButton* sender);

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-InfoViewController::InfoViewController(SonaroAppDelegate& engine, QWidget* parent)
+InfoViewController::InfoViewController(ToneEngine& engine, QWidget* parent)
     : ViewController(engine, parent)
     , ui(std::make_unique<Ui::InfoViewController>())
 {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class SonaroAppDelegate;
+class ToneEngine;
 namespace Ui {
 class InfoViewController;
 }
@@ -14,7 +14,7 @@ class InfoViewController : public ViewController {
     Q_OBJECT
 
 public:
-    explicit InfoViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
+    explicit InfoViewController(ToneEngine& engine, QWidget* parent = nullptr);
     ~InfoViewController() override;
 
     void versionInfoClick();

@@ -15,7 +15,7 @@
 #include "SdlCaptureDevice.h"
 #include "SelcallStandards.h"
 #include "ShapeGrid.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "UserDefaults.h"
 
 #include <QCoreApplication>
@@ -44,14 +44,14 @@ QString fromView(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-UserDefaults& storeOf(const SonaroAppDelegate& engine)
+UserDefaults& storeOf(const ToneEngine& engine)
 {
     return engine.defaults() ? *engine.defaults() : UserDefaults::standardUserDefaults();
 }
 
 } // namespace
 
-ListenViewController::ListenViewController(SonaroAppDelegate& engine, QWidget* parent)
+ListenViewController::ListenViewController(ToneEngine& engine, QWidget* parent)
     : ViewController(engine, parent)
     , ui(std::make_unique<Ui::ListenViewController>())
     , logPath_(CallLogFile::defaultPath())
@@ -157,7 +157,7 @@ void ListenViewController::viewDidLoad()
 
 void ListenViewController::loadSettings()
 {
-    settings_ = ListenSettings::load(storeOf(*appDelegate));
+    settings_ = ListenSettings::load(storeOf(*engine_));
     settingsLoaded_ = true;
     ui->mqttEdit->setText(QString::fromStdString(settings_.mqtt));
     const QSignalBlocker quiet(ui->standardsList);
@@ -235,7 +235,7 @@ void ListenViewController::rememberChoices()
         if (item->checkState() == Qt::Checked)
             settings_.standards.push_back(item->data(Qt::UserRole).toString().toStdString());
     }
-    UserDefaults& store = storeOf(*appDelegate);
+    UserDefaults& store = storeOf(*engine_);
     settings_.save(store);
     if (!store.synchronize())
         say(tr("Could not save the listening settings."), true);
@@ -248,7 +248,7 @@ void ListenViewController::startListening()
     if (!settingsLoaded_)
         loadSettings();
     Listening listening;
-    listening.standards = SelcallStandards::listening(settings_.standards, appDelegate->zveiTonePauseInterval());
+    listening.standards = SelcallStandards::listening(settings_.standards, engine_->zveiTonePauseInterval());
     if (publisher_)
         stopPublisher();
     publisher_ = startPublisher();

@@ -31,7 +31,7 @@ public:
     // Calls kept on the screen; the file keeps its own bound.
     static constexpr size_t kMostShown = 2000;
 
-    explicit ListenViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
+    explicit ListenViewController(ToneEngine& engine, QWidget* parent = nullptr);
     ~ListenViewController() override;
 
     // Where the log is kept; the user's own file unless a test says otherwise. Read afresh.

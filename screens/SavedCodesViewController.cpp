@@ -9,7 +9,7 @@
 #include "Touch.h"
 #include "Look.h"
 #include "SelcallStandards.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 
 #include <QInputDialog>
 #include <QMessageBox>
@@ -24,7 +24,7 @@ QString standardName(const QString& id)
 
 } // namespace
 
-SavedCodesViewController::SavedCodesViewController(SonaroAppDelegate& engine, QWidget* parent)
+SavedCodesViewController::SavedCodesViewController(ToneEngine& engine, QWidget* parent)
     : ViewController(engine, parent)
     , ui(std::make_unique<Ui::SavedCodesViewController>())
     , path_(SavedCodesFile::defaultPath())
@@ -169,7 +169,7 @@ bool SavedCodesViewController::callCode(const QString& name)
     const auto found = std::find_if(codes_.begin(), codes_.end(), [&](const SavedCode& code) { return code.name == name; });
     if (found == codes_.end())
         return false;
-    SonaroAppDelegate::Call call{SonaroAppDelegate::Call::Kind::Dtmf, found->code.toStdU16String(), found->twice, {}, kCaller};
+    ToneEngine::Call call{ToneEngine::Call::Kind::Dtmf, found->code.toStdU16String(), found->twice, {}, kCaller};
     if (found->kind == SavedCode::Kind::Selcall) {
         // The call takes its own standard; the panel's choice stays.
         const SelcallStandard* standard = SelcallStandards::find(found->standard.toStdString());
@@ -177,10 +177,10 @@ bool SavedCodesViewController::callCode(const QString& name)
             say(tr("%1 is in a standard Sonaro does not know: %2").arg(name, found->standard), true);
             return false;
         }
-        call.kind = SonaroAppDelegate::Call::Kind::Selcall;
+        call.kind = ToneEngine::Call::Kind::Selcall;
         call.standard = *standard;
     }
-    if (!appDelegate->startCall(std::move(call))) {
+    if (!engine_->startCall(std::move(call))) {
         say(tr("Busy: %1 waits until the sound has ended.").arg(name), true);
         return false;
     }
@@ -232,7 +232,7 @@ void SavedCodesViewController::saveDialString()
 void SavedCodesViewController::saveZveiCode()
 {
     const QString code = zveiCode_ ? zveiCode_() : QString();
-    const SelcallStandard standard = appDelegate->selcallStandard();
+    const SelcallStandard standard = engine_->selcallStandard();
     const QString id = QString::fromUtf8(standard.id.data(), static_cast<qsizetype>(standard.id.size()));
     saveCode({askName(tr("Save the %1 code %2").arg(standardName(id), code), QString()), SavedCode::Kind::Selcall, code, id,
               ui->twiceBox->isChecked()});

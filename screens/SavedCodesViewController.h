@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-class SonaroAppDelegate;
+class ToneEngine;
 class QListWidgetItem;
 namespace Ui {
 class SavedCodesViewController;
@@ -28,7 +28,7 @@ public:
     // Who asked for a call, as the engine tells it on.
     static constexpr const char* kCaller = "codes";
 
-    explicit SavedCodesViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
+    explicit SavedCodesViewController(ToneEngine& engine, QWidget* parent = nullptr);
     ~SavedCodesViewController() override;
 
     // Where the codes are kept; the user's own file unless a test says otherwise.

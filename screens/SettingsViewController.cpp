@@ -10,7 +10,7 @@
 #include "RadioSettingsDialog.h"
 #include "SdlAudioDevice.h"
 #include "SdlCaptureDevice.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "StoredSettings.h"
 #include "UserDefaults.h"
 
@@ -36,7 +36,7 @@ int32_t wholeHertz(float value)
 
 } // namespace
 
-SettingsViewController::SettingsViewController(SonaroAppDelegate& engine, QWidget* parent)
+SettingsViewController::SettingsViewController(ToneEngine& engine, QWidget* parent)
     : ViewController(engine, parent)
     , ui(std::make_unique<Ui::SettingsViewController>())
 {
@@ -75,7 +75,7 @@ void SettingsViewController::viewDidLoad()
     ViewController::viewDidLoad();
     lookForMonitor();
     for (int tag = 0; tag < kRows; ++tag) {
-        const float value = setting(tag).get(*appDelegate);
+        const float value = setting(tag).get(*engine_);
         slider(tag)->setValue(value);
         // The label tells what the engine uses, also a negative value that no slider can show.
         label(tag)->setText(formatted(tag, value));
@@ -106,7 +106,7 @@ void SettingsViewController::showValue(int tag)
 
 void SettingsViewController::applyToEngine(int tag, float value)
 {
-    setting(tag).set(*appDelegate, value);
+    setting(tag).set(*engine_, value);
 }
 
 void SettingsViewController::changeSetting(FloatSlider* sender)
@@ -133,7 +133,7 @@ void SettingsViewController::resetToDefaults()
 // All five together or none: a crash never leaves half a save. The screen says which it was.
 void SettingsViewController::saveSettings()
 {
-    UserDefaults* store = appDelegate->defaults();
+    UserDefaults* store = engine_->defaults();
     for (int tag = 0; tag < kRows; ++tag)
         StoredSettings::store(*store, setting(tag), slider(tag)->value());
     const bool saved = store->synchronize();
@@ -149,7 +149,7 @@ void SettingsViewController::addAtFoot(QWidget* part)
 
 void SettingsViewController::openRadioSettings()
 {
-    UserDefaults* store = appDelegate->defaults();
+    UserDefaults* store = engine_->defaults();
     std::string unavailable;
     RadioSettingsDialog dialog(RadioSettings::load(*store), SdlAudioDevice::outputDevices(unavailable), this);
     if (dialog.exec() != QDialog::Accepted)
@@ -168,7 +168,7 @@ void SettingsViewController::openRadioSettings()
 
 UserDefaults& SettingsViewController::store() const
 {
-    return appDelegate->defaults() ? *appDelegate->defaults() : UserDefaults::standardUserDefaults();
+    return engine_->defaults() ? *engine_->defaults() : UserDefaults::standardUserDefaults();
 }
 
 // Whether the chosen device can be heard back is asked away from the window: a sound server may be

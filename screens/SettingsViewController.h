@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-class SonaroAppDelegate;
+class ToneEngine;
 class FloatSlider;
 class QLabel;
 class UserDefaults;
@@ -28,7 +28,7 @@ class SettingsViewController : public ViewController {
 public:
     static constexpr int kRows = StoredSettings::kCount;
 
-    explicit SettingsViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
+    explicit SettingsViewController(ToneEngine& engine, QWidget* parent = nullptr);
     ~SettingsViewController() override;
 
     void changeSetting(FloatSlider* sender);

@@ -1,12 +1,12 @@
 #include "SonaroApplication.h"
 
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 
 #include <clocale>
 
-SonaroApplication::SonaroApplication(int& argc, char** argv, std::shared_ptr<SonaroAppDelegate> delegate)
+SonaroApplication::SonaroApplication(int& argc, char** argv, std::shared_ptr<ToneEngine> engine)
     : QApplication(argc, argv)
-    , delegate_(std::move(delegate))
+    , engine_(std::move(engine))
 {
     // Qt took the user's locale for every category. C libraries that read and write numbers
     // expect LC_NUMERIC to be "C", and Hamlib restores it through a pointer that setlocale has
@@ -15,7 +15,7 @@ SonaroApplication::SonaroApplication(int& argc, char** argv, std::shared_ptr<Son
     // Returning from another window reloads the settings; nothing runs at deactivation.
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
-            delegate_->applicationDidBecomeActive();
+            engine_->loadSettings();
     });
 }
 

@@ -4,17 +4,17 @@
 
 #include <memory>
 
-class SonaroAppDelegate;
+class ToneEngine;
 
-// The application object. It keeps the engine, its delegate, alive for as long as it runs and
+// The application object. It keeps the engine alive for as long as it runs and
 // tells it when the application becomes active; the screens are handed the engine, never look here.
 class SonaroApplication : public QApplication {
     Q_OBJECT
 
 public:
-    SonaroApplication(int& argc, char** argv, std::shared_ptr<SonaroAppDelegate> delegate);
+    SonaroApplication(int& argc, char** argv, std::shared_ptr<ToneEngine> engine);
     ~SonaroApplication() override;
 
 private:
-    std::shared_ptr<SonaroAppDelegate> delegate_;
+    std::shared_ptr<ToneEngine> engine_;
 };

@@ -1,15 +1,15 @@
 #include "ViewController.h"
 
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWindow>
 
-ViewController::ViewController(SonaroAppDelegate& engine, QWidget* parent)
+ViewController::ViewController(ToneEngine& engine, QWidget* parent)
     : QWidget(parent)
-    , appDelegate(&engine)
+    , engine_(&engine)
 {
     soundFollower_.setInterval(30);
     connect(&soundFollower_, &QTimer::timeout, this, [this] {
@@ -34,7 +34,7 @@ ViewController::ViewController(SonaroAppDelegate& engine, QWidget* parent)
 
 bool ViewController::soundsNow() const
 {
-    return appDelegate->isTonePlaying() || appDelegate->isSequencePlaying();
+    return engine_->isTonePlaying() || engine_->isSequencePlaying();
 }
 
 void ViewController::followSound()

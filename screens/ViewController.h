@@ -5,7 +5,7 @@
 
 class QAbstractButton;
 class QKeyEvent;
-class SonaroAppDelegate;
+class ToneEngine;
 struct CheckedCall;
 
 // A screen of the tab bar. Its view is built in the constructor but "loads" (viewDidLoad)
@@ -15,7 +15,7 @@ class ViewController : public QWidget {
 
 public:
     // The engine is the screen's for its whole life; it is not owned.
-    explicit ViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
+    explicit ViewController(ToneEngine& engine, QWidget* parent = nullptr);
 
     bool isViewLoaded() const { return viewLoaded_; }
     // A call this screen asked for was heard back (the window's "Check each call").
@@ -61,7 +61,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
     // The engine the screen was handed; never null.
-    SonaroAppDelegate* const appDelegate;
+    ToneEngine* const engine_;
 
 private:
     bool releasesKeyboardHold(const QKeyEvent& event) const;

@@ -9,7 +9,7 @@
 #include "Look.h"
 #include "RadioSettings.h"
 #include "SelcallStandards.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "UserDefaults.h"
 
 #include <QComboBox>
@@ -24,7 +24,7 @@ constexpr int kToneCallFrequencies[] = {1750, 2135};
 
 } // namespace
 
-ZVEIViewController::ZVEIViewController(SonaroAppDelegate& engine, QWidget* parent)
+ZVEIViewController::ZVEIViewController(ToneEngine& engine, QWidget* parent)
     : ViewController(engine, parent)
     , ui(std::make_unique<Ui::ZVEIViewController>())
 {
@@ -77,10 +77,10 @@ void ZVEIViewController::viewDidLoad()
     ViewController::viewDidLoad();
     cursorPos_ = 0;
     showCursor();
-    const RadioSettings radio = RadioSettings::load(*appDelegate->defaults());
+    const RadioSettings radio = RadioSettings::load(*engine_->defaults());
     const int stored = ui->standardBox->findData(QString::fromStdString(radio.selcallStandard));
     ui->standardBox->setCurrentIndex(std::max(0, stored));
-    appDelegate->setSelcallStandard(SelcallStandards::all()[static_cast<size_t>(ui->standardBox->currentIndex())]);
+    engine_->setSelcallStandard(SelcallStandards::all()[static_cast<size_t>(ui->standardBox->currentIndex())]);
     showToneLength();
 }
 
@@ -96,8 +96,8 @@ void ZVEIViewController::chooseStandard(int index)
     if (index < 0 || index >= SelcallStandards::kCount)
         return;
     const SelcallStandard& standard = SelcallStandards::all()[static_cast<size_t>(index)];
-    appDelegate->setSelcallStandard(standard);
-    UserDefaults* store = appDelegate->defaults();
+    engine_->setSelcallStandard(standard);
+    UserDefaults* store = engine_->defaults();
     store->setStringForKey(std::string(standard.id), RadioSettings::kSelcallStandardKey);
     store->synchronize();
     showToneLength();
@@ -106,9 +106,9 @@ void ZVEIViewController::chooseStandard(int index)
 // ZVEI-1 keeps the step of the settings; the others tell their own length.
 void ZVEIViewController::showToneLength()
 {
-    const SelcallStandard standard = appDelegate->selcallStandard();
+    const SelcallStandard standard = engine_->selcallStandard();
     const bool stored = standard.id == SelcallStandards::zvei1().id;
-    const double seconds = stored ? appDelegate->zveiTonePauseInterval() : standard.toneSeconds;
+    const double seconds = stored ? engine_->zveiTonePauseInterval() : standard.toneSeconds;
     ui->toneLengthLabel->setText(stored ? tr("%1 ms tones, as set").arg(std::lround(seconds * 1000))
                                         : tr("%1 ms tones").arg(std::lround(seconds * 1000)));
 }
@@ -152,7 +152,7 @@ void ZVEIViewController::callSelected(QAbstractButton* sender)
     const int tag = callGroup_.id(sender);
     if (tag != 0 && tag != 1)
         return;
-    if (!appDelegate->startCall({SonaroAppDelegate::Call::Kind::Selcall, ui->numbersLabel->text().toStdU16String(), tag == 1, {}, kCaller})) {
+    if (!engine_->startCall({ToneEngine::Call::Kind::Selcall, ui->numbersLabel->text().toStdU16String(), tag == 1, {}, kCaller})) {
         ui->numbersLabel->flashRefusal();
         return;
     }
@@ -172,7 +172,7 @@ void ZVEIViewController::showCheck(const CheckedCall& call)
 void ZVEIViewController::showSound()
 {
     SequenceProgress::Sounding sounding{};
-    const bool calling = appDelegate->soundingStep(sounding) && sounding.kind == SequenceProgress::Kind::Zvei;
+    const bool calling = engine_->soundingStep(sounding) && sounding.kind == SequenceProgress::Kind::Zvei;
     ui->numbersLabel->setMarked(calling ? sounding.index : -1);
     const bool busy = soundsNow();
     for (QAbstractButton* call : {ui->callOnceKey, ui->callTwiceKey})
@@ -182,15 +182,15 @@ void ZVEIViewController::showSound()
 void ZVEIViewController::rCallSelected(QAbstractButton* sender)
 {
     const int tag = toneGroup_.id(sender);
-    appDelegate->stopZveiTonePlay();
+    engine_->stopZveiTonePlay();
     if (tag == 0 || tag == 1)
-        appDelegate->startZveiTonePlayWithFreq(kToneCallFrequencies[tag]);
+        engine_->startZveiTonePlayWithFreq(kToneCallFrequencies[tag]);
     followSound();
 }
 
 void ZVEIViewController::rCallReleased(QAbstractButton*)
 {
-    appDelegate->stopZveiTonePlay();
+    engine_->stopZveiTonePlay();
 }
 
 void ZVEIViewController::releaseHeldKeys()
@@ -199,7 +199,7 @@ void ZVEIViewController::releaseHeldKeys()
     for (QAbstractButton* tone : {ui->tone1750Key, ui->tone2135Key}) {
         if (tone->isDown()) {
             tone->setDown(false);
-            if (appDelegate)
+            if (engine_)
                 rCallReleased(tone);
         }
     }

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class SonaroAppDelegate;
+class ToneEngine;
 class QAbstractButton;
 class QComboBox;
 
@@ -27,7 +27,7 @@ public:
     // Who asked for a call, as the engine tells it on.
     static constexpr const char* kCaller = "zvei";
 
-    explicit ZVEIViewController(SonaroAppDelegate& engine, QWidget* parent = nullptr);
+    explicit ZVEIViewController(ToneEngine& engine, QWidget* parent = nullptr);
     ~ZVEIViewController() override;
 
     void numberPress(QAbstractButton* sender);

@@ -47,7 +47,7 @@ private:
 
 struct WitnessCase {
     const char* name;
-    SonaroAppDelegate::Call::Kind kind;
+    ToneEngine::Call::Kind kind;
     const char16_t* keys;
     bool twice;
     const char* standard; // a selective call's own, or the chosen ZVEI-1
@@ -67,7 +67,7 @@ TEST_P(CallWitnessTest, HearsTheCallAsItWentOut)
     auto witness = std::make_shared<RecordingWitness>(sound.output().clock());
     engine->setCallWitness(witness);
     engine->setZveiTonePauseInterval(c.zveiStep);
-    SonaroAppDelegate::Call call{c.kind, c.keys, c.twice, {}, "keypad"};
+    ToneEngine::Call call{c.kind, c.keys, c.twice, {}, "keypad"};
     std::vector<int> candidates;
     if (*c.standard) {
         call.standard = *SelcallStandards::find(c.standard);
@@ -97,9 +97,9 @@ TEST_P(CallWitnessTest, HearsTheCallAsItWentOut)
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, CallWitnessTest,
-    ::testing::Values(WitnessCase{"DialString", SonaroAppDelegate::Call::Kind::Dtmf, u"0049301234567", false, "", 0.07f},
-                      WitnessCase{"Zvei1AtAStoredStep", SonaroAppDelegate::Call::Kind::Selcall, u"21534", true, "", 0.1f},
-                      WitnessCase{"Ccir1AtItsOwnStep", SonaroAppDelegate::Call::Kind::Selcall, u"11233", false, "ccir1", 0.07f}),
+    ::testing::Values(WitnessCase{"DialString", ToneEngine::Call::Kind::Dtmf, u"0049301234567", false, "", 0.07f},
+                      WitnessCase{"Zvei1AtAStoredStep", ToneEngine::Call::Kind::Selcall, u"21534", true, "", 0.1f},
+                      WitnessCase{"Ccir1AtItsOwnStep", ToneEngine::Call::Kind::Selcall, u"11233", false, "ccir1", 0.07f}),
     [](const ::testing::TestParamInfo<WitnessCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "MemoryUserDefaults.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -73,9 +73,9 @@ protected:
         UserDefaults::setStandardUserDefaults(&store);
         AudioOutput::setShared(&output);
         audio = std::make_unique<RenderThread>(mixer);
-        engine = SonaroAppDelegate::create();
+        engine = ToneEngine::create();
         engine->applicationDidFinishLaunchingWithOptions();
-        engine->applicationDidBecomeActive();
+        engine->loadSettings();
     }
     ~EngineUnderStress() override
     {
@@ -91,7 +91,7 @@ protected:
     RenderedClockSink sink{mixer};
     MixerAudioOutput output{mixer, sink};
     std::unique_ptr<RenderThread> audio;
-    std::shared_ptr<SonaroAppDelegate> engine;
+    std::shared_ptr<ToneEngine> engine;
 };
 
 } // namespace
@@ -140,7 +140,7 @@ TEST_F(EngineUnderStress, MainThreadWorkersAndAudioThreadTogether)
             engine->setZveiToneKeys(u"");
             break;
         default:
-            engine->applicationDidBecomeActive();
+            engine->loadSettings();
             break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));

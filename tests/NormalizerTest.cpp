@@ -1,4 +1,4 @@
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,6 @@ TEST(Normalizer, WrittenNumbersBecomeDialStrings)
         {u"", u""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SonaroAppDelegate::normalizePhoneNumberFromString(c.written), c.dialled)
+        EXPECT_EQ(ToneEngine::normalizePhoneNumberFromString(c.written), c.dialled)
             << std::string(c.written.begin(), c.written.end());
 }

@@ -89,7 +89,7 @@ TEST_F(SequenceThreadsTest, OneOfManyCallersAtOnceStarts)
     std::vector<std::thread> callers;
     for (int i = 0; i < 8; ++i) {
         callers.emplace_back([&, i] {
-            if (engine->startCall({SonaroAppDelegate::Call::Kind::Dtmf, std::u16string(1, static_cast<char16_t>(u'1' + i)), false, {}, {}})) {
+            if (engine->startCall({ToneEngine::Call::Kind::Dtmf, std::u16string(1, static_cast<char16_t>(u'1' + i)), false, {}, {}})) {
                 ++started;
                 winner = i;
             }
@@ -98,7 +98,7 @@ TEST_F(SequenceThreadsTest, OneOfManyCallersAtOnceStarts)
     for (std::thread& caller : callers)
         caller.join();
     EXPECT_EQ(started.load(), 1);
-    EXPECT_FALSE(engine->startCall({SonaroAppDelegate::Call::Kind::Dtmf, u"9", false, {}, {}})) << "busy until the call ends";
+    EXPECT_FALSE(engine->startCall({ToneEngine::Call::Kind::Dtmf, u"9", false, {}, {}})) << "busy until the call ends";
     finish();
     const std::vector<int> keys[] = {{697, 1209}, {697, 1336}, {697, 1477}, {770, 1209}, {770, 1336}, {770, 1477}, {852, 1209}, {852, 1336}};
     ASSERT_GE(winner.load(), 0);
@@ -119,7 +119,7 @@ TEST_F(SequenceThreadsTest, WorkerKeepsTheEngineAliveUntilItEnds)
 {
     callZvei(u"12", false);
     sleeper.waitForSleep(1);
-    const std::weak_ptr<SonaroAppDelegate> watched = engine;
+    const std::weak_ptr<ToneEngine> watched = engine;
     engine.reset();
     EXPECT_FALSE(watched.expired());
     sleeper.releaseAll();
@@ -127,7 +127,7 @@ TEST_F(SequenceThreadsTest, WorkerKeepsTheEngineAliveUntilItEnds)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(watched.expired());
     EXPECT_EQ(output.playedTones(), (Tones{{1060}, {1160}}));
-    engine = SonaroAppDelegate::create();
+    engine = ToneEngine::create();
 }
 
 TEST(ThreadsTest, IntervalsThatAreNotPositiveDoNotSleep)

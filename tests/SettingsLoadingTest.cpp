@@ -25,7 +25,7 @@ protected:
     Loaded activateWith(UserDefaults& store)
     {
         engine->setDefaults(&store);
-        engine->applicationDidBecomeActive();
+        engine->loadSettings();
         return {engine->samplerate(), engine->gainVal(), engine->dtmfTonePauseInterval(),
                 engine->zveiTonePauseInterval(), engine->zveiRepeatPauseInterval()};
     }

@@ -49,12 +49,12 @@ TEST_F(ToneControlTest, EitherStopEndsEitherTone)
 {
     const struct {
         bool dual;
-        void (SonaroAppDelegate::*stop)();
+        void (ToneEngine::*stop)();
     } cases[] = {
-        {true, &SonaroAppDelegate::stopZveiTonePlay},
-        {false, &SonaroAppDelegate::stopDtmfTonePlay},
-        {true, &SonaroAppDelegate::stopDtmfTonePlay},
-        {false, &SonaroAppDelegate::stopZveiTonePlay},
+        {true, &ToneEngine::stopZveiTonePlay},
+        {false, &ToneEngine::stopDtmfTonePlay},
+        {true, &ToneEngine::stopDtmfTonePlay},
+        {false, &ToneEngine::stopZveiTonePlay},
     };
     for (const auto& c : cases) {
         if (c.dual)

@@ -14,7 +14,7 @@
 #include "MemoryUserDefaults.h"
 #include "RadioSettings.h"
 #include "SavedCodesViewController.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "Theme.h"
@@ -33,7 +33,7 @@ class GuiCallCheckTest : public QObject {
     Q_OBJECT
 
 public:
-    GuiCallCheckTest(SonaroAppDelegate& engine, UserDefaults& store)
+    GuiCallCheckTest(ToneEngine& engine, UserDefaults& store)
         : engine(engine)
         , store(store)
     {
@@ -59,7 +59,7 @@ private:
     // Every "judged N ms after its last tone" logged so far.
     static std::vector<int> judgedAfter(const LogCapture& log);
 
-    SonaroAppDelegate& engine;
+    ToneEngine& engine;
     UserDefaults& store;
 };
 
@@ -234,7 +234,7 @@ int main(int argc, char** argv)
     UserDefaults::setStandardUserDefaults(&store);
     int failures = 0;
     {
-        const std::shared_ptr<SonaroAppDelegate> engine = SonaroAppDelegate::create();
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
         SonaroApplication application(argc, argv, engine);
         Theme::apply(application); // as the program looks: the display's line is in the window's text
         GuiCallCheckTest test(*engine, store);

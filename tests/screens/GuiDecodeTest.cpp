@@ -9,7 +9,7 @@
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
 #include "PeoplePicker.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "UserDefaults.h"
@@ -27,7 +27,7 @@ class GuiDecodeTest : public QObject {
 
 public:
     // The sound path outlives the engine, whose last player stays on it.
-    GuiDecodeTest(SonaroAppDelegate& engine, WavRenderer& renderer)
+    GuiDecodeTest(ToneEngine& engine, WavRenderer& renderer)
         : engine(engine)
         , renderer(renderer)
     {
@@ -40,7 +40,7 @@ private:
     // A finger's time passing, on the sound's clock.
     void hold(double seconds) { renderer.waitForFrame(renderer.frame() + SoundClock::framesFor(seconds), nullptr); }
 
-    SonaroAppDelegate& engine;
+    ToneEngine& engine;
     WavRenderer& renderer;
 };
 
@@ -50,7 +50,7 @@ void GuiDecodeTest::typedKeysThenAPickedContactDecodeAsDialled()
     engine.applicationDidFinishLaunchingWithOptions();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    engine.applicationDidBecomeActive();
+    engine.loadSettings();
     auto* keypad = qobject_cast<DTMFViewController*>(window.tabBarController()->widget(0));
     QVERIFY(keypad);
 
@@ -118,7 +118,7 @@ int main(int argc, char** argv)
     AudioOutput::setShared(&output);
     int failures = 0;
     {
-        const std::shared_ptr<SonaroAppDelegate> engine = SonaroAppDelegate::create();
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
         SonaroApplication application(argc, argv, engine);
         GuiDecodeTest test(*engine, renderer);
         failures = QTest::qExec(&test, argc, argv);

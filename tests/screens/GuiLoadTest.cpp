@@ -10,7 +10,7 @@
 #include "MemoryUserDefaults.h"
 #include "RadioSettings.h"
 #include "SavedCodesViewController.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "Theme.h"
@@ -38,13 +38,13 @@ Screen* screen(SonaroWindow& window, int tab)
     return qobject_cast<Screen*>(window.tabBarController()->widget(tab));
 }
 
-bool idle(SonaroAppDelegate& engine)
+bool idle(ToneEngine& engine)
 {
     return QTest::qWaitFor([&engine] { return !engine.isSequencePlaying(); }, 20000);
 }
 
 // A call as a finger makes it: the display's code, then the call key; done once the engine is free.
-bool call(SonaroAppDelegate& engine, SegmentDisplay* display, QAbstractButton* key, const QString& code)
+bool call(ToneEngine& engine, SegmentDisplay* display, QAbstractButton* key, const QString& code)
 {
     display->setText(code);
     QTest::mouseClick(key, Qt::LeftButton);
@@ -53,7 +53,7 @@ bool call(SonaroAppDelegate& engine, SegmentDisplay* display, QAbstractButton* k
     return done;
 }
 
-bool holdKeys(SonaroAppDelegate& engine, DTMFViewController* keypad, int times)
+bool holdKeys(ToneEngine& engine, DTMFViewController* keypad, int times)
 {
     auto* seven = keypad->findChild<QAbstractButton*>(QStringLiteral("key7"));
     for (int i = 0; i < times && seven; ++i) {
@@ -66,7 +66,7 @@ bool holdKeys(SonaroAppDelegate& engine, DTMFViewController* keypad, int times)
     return seven && idle(engine);
 }
 
-bool callSavedCodes(SonaroAppDelegate& engine, SavedCodesViewController* codes)
+bool callSavedCodes(ToneEngine& engine, SavedCodesViewController* codes)
 {
     const SavedCode gate{QStringLiteral("Gate"), SavedCode::Kind::Dtmf, QStringLiteral("555#"), QString(), false};
     const SavedCode north{QStringLiteral("North"), SavedCode::Kind::Selcall, QStringLiteral("21534"), QStringLiteral("zvei1"), true};
@@ -83,7 +83,7 @@ bool callSavedCodes(SonaroAppDelegate& engine, SavedCodesViewController* codes)
     return true;
 }
 
-int run(SonaroAppDelegate& engine, int dialStrings, int codes)
+int run(ToneEngine& engine, int dialStrings, int codes)
 {
     SonaroWindow window(engine);
     WindowLife::begin(engine, window);
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
     UserDefaults::setStandardUserDefaults(&store);
     int status = 1;
     {
-        const std::shared_ptr<SonaroAppDelegate> engine = SonaroAppDelegate::create();
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
         SonaroApplication application(argc, argv, engine);
         Theme::apply(application);
         status = run(*engine, counts.value(0).toInt(), counts.value(1).toInt());

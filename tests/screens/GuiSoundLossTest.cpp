@@ -7,7 +7,7 @@
 #include "DTMFViewController.h"
 #include "MemoryUserDefaults.h"
 #include "RadioSettings.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "UserDefaults.h"
@@ -23,7 +23,7 @@ class GuiSoundLossTest : public QObject {
     Q_OBJECT
 
 public:
-    GuiSoundLossTest(SonaroAppDelegate& engine, UserDefaults& store)
+    GuiSoundLossTest(ToneEngine& engine, UserDefaults& store)
         : engine(engine)
         , store(store)
     {
@@ -39,7 +39,7 @@ private:
     static QAbstractButton* key(DTMFViewController& keypad, const QString& text);
     static void press(QAbstractButton* key, int ms);
 
-    SonaroAppDelegate& engine;
+    ToneEngine& engine;
     UserDefaults& store;
 };
 
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
     UserDefaults::setStandardUserDefaults(&store);
     int failures = 0;
     {
-        const std::shared_ptr<SonaroAppDelegate> engine = SonaroAppDelegate::create();
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
         SonaroApplication application(argc, argv, engine);
         GuiSoundLossTest test(*engine, store);
         failures = QTest::qExec(&test, argc, argv);

@@ -5,7 +5,7 @@
 #include "RenderedOutput.h"
 #include "ScreenHarness.h"
 #include "SequenceTimeline.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 
 #include <QAbstractButton>
 #include <QApplication>

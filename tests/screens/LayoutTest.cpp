@@ -9,7 +9,7 @@
 #include "RadioSettingsDialog.h"
 #include "SavedCodesViewController.h"
 #include "ScreenHarness.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "Theme.h"

@@ -11,7 +11,7 @@
 #include "SavedCodesViewController.h"
 #include "ScreenHarness.h"
 #include "SelcallStandards.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "SonaroWindow.h"
 #include "ToneTimeline.h"
 #include "Transmitter.h"
@@ -374,9 +374,9 @@ void OnTheAirTest::leavingOnTheAirEndsTheCallThenReleasesTheRadio()
     QVERIFY(rig.isRunning());
     RenderedOutput sound(true);
     AudioOutput::setShared(&sound.output());
-    const std::shared_ptr<SonaroAppDelegate> engine = SonaroAppDelegate::create();
+    const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
     engine->applicationDidFinishLaunchingWithOptions();
-    engine->applicationDidBecomeActive();
+    engine->loadSettings();
     engine->setZveiTonePauseInterval(0.2f);
     std::string error;
     auto line = std::make_unique<HamlibPushToTalk>(*PttConfig::parse("rigctld:" + rig.address(), error));
@@ -388,8 +388,8 @@ void OnTheAirTest::leavingOnTheAirEndsTheCallThenReleasesTheRadio()
     {
         SonaroWindow window(*engine);
         window.show();
-        SonaroAppDelegate::Call call;
-        call.kind = SonaroAppDelegate::Call::Kind::Selcall;
+        ToneEngine::Call call;
+        call.kind = ToneEngine::Call::Kind::Selcall;
         call.keys = u"12345";
         call.twice = true;
         QVERIFY(engine->startCall(call));
@@ -412,7 +412,7 @@ void OnTheAirTest::leavingOnTheAirEndsTheCallThenReleasesTheRadio()
     QVERIFY2(heard.back().end - heard.back().start < SoundClock::framesFor(0.2), "the third tone ends at the step it was on");
     QVERIFY(!sound.mixer().isActive());
 
-    QVERIFY(engine->startCall({SonaroAppDelegate::Call::Kind::Selcall, u"12345", false, std::nullopt, {}}));
+    QVERIFY(engine->startCall({ToneEngine::Call::Kind::Selcall, u"12345", false, std::nullopt, {}}));
     engine->waitForSequences();
     QCOMPARE(sound.heardTones(engine->gainVal()).size(), size_t(3));
     QCOMPARE(rig.readPtt(), 0);

@@ -3,7 +3,7 @@
 #include "HostileVCards.h"
 #include "PeoplePicker.h"
 #include "ScreenHarness.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "VCardDirectory.h"
 #include "VCardReader.h"
 

@@ -1,7 +1,7 @@
 #include "ScreenHarness.h"
 
 #include "AudioOutput.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "Threads.h"
 #include "UserDefaults.h"
 
@@ -23,7 +23,7 @@ ScreenHarness::ScreenHarness()
     AudioOutput::setShared(&outputs_.back());
     Threads::setSleeper(sleeper_);
     UserDefaults::setStandardUserDefaults(store_.get());
-    engine_ = SonaroAppDelegate::create();
+    engine_ = ToneEngine::create();
 }
 
 void ScreenHarness::finishSequences()
@@ -47,7 +47,7 @@ void ScreenHarness::reset(bool gatedClock)
     store_ = std::make_unique<MemoryUserDefaults>();
     UserDefaults::setStandardUserDefaults(store_.get());
     engine().applicationDidFinishLaunchingWithOptions();
-    engine().applicationDidBecomeActive();
+    engine().loadSettings();
     log_.clear();
 }
 

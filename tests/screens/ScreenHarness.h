@@ -12,7 +12,7 @@
 
 class QAbstractButton;
 class QWidget;
-class SonaroAppDelegate;
+class ToneEngine;
 
 // The engine of the screen tests, handed to the application and to every screen, over a store in
 // memory, a recording output and a fake clock. reset() gives each test a quiet, freshly activated engine.
@@ -20,8 +20,8 @@ class ScreenHarness {
 public:
     static ScreenHarness& instance();
 
-    SonaroAppDelegate& engine() { return *engine_; }
-    const std::shared_ptr<SonaroAppDelegate>& sharedEngine() const { return engine_; }
+    ToneEngine& engine() { return *engine_; }
+    const std::shared_ptr<ToneEngine>& sharedEngine() const { return engine_; }
     RecordingAudioOutput& output() { return outputs_.back(); }
     MemoryUserDefaults& store() { return *store_; }
     FakeSleeper& sleeper() { return *sleeper_; }
@@ -49,7 +49,7 @@ private:
     std::list<FakeSleeper> sleepers_;
     FakeSleeper* sleeper_ = nullptr;
     // Last, so that it goes first: its last player still records on the clock and output above.
-    std::shared_ptr<SonaroAppDelegate> engine_;
+    std::shared_ptr<ToneEngine> engine_;
 };
 
 inline ScreenHarness& harness()

@@ -4,7 +4,7 @@
 #include "QSettingsUserDefaults.h"
 #include "ScreenHarness.h"
 #include "SettingsViewController.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -32,7 +32,7 @@ void SettingsScreenTest::init()
     harness().reset();
     harness().store().set("defaultsSamplerate", 22050);
     harness().store().set("defaultsGain", 0.3);
-    harness().engine().applicationDidBecomeActive();
+    harness().engine().loadSettings();
     settings = std::make_unique<SettingsViewController>(harness().engine());
 }
 
@@ -58,7 +58,7 @@ void SettingsScreenTest::storedValuesBeyondTheSlidersShowWhatTheEngineUses()
 {
     harness().store().set("defaultsDtmfTonePause", 86400);
     harness().store().set("defaultsGain", -0.2);
-    harness().engine().applicationDidBecomeActive();
+    harness().engine().loadSettings();
     settings->show();
     QCOMPARE(harness().engine().dtmfTonePauseInterval(), 0.5f);
     QCOMPARE(settings->slider(2)->value(), 0.5f);
@@ -93,7 +93,7 @@ void SettingsScreenTest::movedSliderReachesTheEngineAndItsLabel()
     slider->setValue(value);
     settings->changeSetting(slider);
     QCOMPARE(settings->label(tag)->text(), label);
-    SonaroAppDelegate& e = harness().engine();
+    ToneEngine& e = harness().engine();
     const double values[] = {double(e.samplerate()), e.gainVal(), e.dtmfTonePauseInterval(), e.zveiTonePauseInterval(),
                              e.zveiRepeatPauseInterval()};
     QCOMPARE(values[tag], engine);
@@ -133,14 +133,14 @@ void SettingsScreenTest::resetBringsBackTheDefaultsWithoutSaving()
     settings->show();
     QTest::mouseClick(settings->findChild<QAbstractButton*>("resetButton"), Qt::LeftButton);
     QCOMPARE(labels(*settings), (QStringList{"44100 Hz", "0.4", "0.07 sec", "0.04 sec", "0.6 sec"}));
-    SonaroAppDelegate& e = harness().engine();
+    ToneEngine& e = harness().engine();
     QCOMPARE(e.samplerate(), 44100);
     QCOMPARE(e.gainVal(), 0.4f);
     QCOMPARE(e.dtmfTonePauseInterval(), 0.07f);
     QCOMPARE(e.zveiTonePauseInterval(), 0.04f);
     QCOMPARE(e.zveiRepeatPauseInterval(), 0.6f);
     QCOMPARE(harness().store().integerForKey("defaultsSamplerate"), 22050);
-    e.applicationDidBecomeActive();
+    e.loadSettings();
     QCOMPARE(e.samplerate(), 22050);
 }
 
@@ -157,7 +157,7 @@ void SettingsScreenTest::saveStoresAndTheNextActivationReloads()
     QCOMPARE(reread.integerForKey("defaultsSamplerate"), 48000);
     QCOMPARE(reread.floatForKey("defaultsGain"), 0.3f);
     QCOMPARE(reread.floatForKey("defaultsZveiRepeatPause"), 1.5f);
-    harness().engine().applicationDidBecomeActive();
+    harness().engine().loadSettings();
     QCOMPARE(harness().engine().samplerate(), 48000);
     QCOMPARE(harness().engine().zveiRepeatPauseInterval(), 1.5f);
     QCOMPARE(settings->saveStatusLabel()->text(), QStringLiteral("Saved."));
@@ -201,7 +201,7 @@ void SettingsScreenTest::unsavedChangeIsUndoneByTheNextActivation()
     settings->slider(1)->setValue(0.9f);
     settings->changeSetting(settings->slider(1));
     QCOMPARE(harness().engine().gainVal(), 0.9f);
-    harness().engine().applicationDidBecomeActive();
+    harness().engine().loadSettings();
     QCOMPARE(harness().engine().gainVal(), 0.3f);
     QCOMPARE(settings->label(1)->text(), QStringLiteral("0.9")); // the screen is not told
 }

@@ -7,7 +7,7 @@
 #include "ScreenHarness.h"
 #include "SavedCodesViewController.h"
 #include "SettingsViewController.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "SegmentDisplay.h"
 #include "SonaroWindow.h"
 #include "Translations.h"

@@ -6,7 +6,7 @@
 #include "LogCapture.h"
 #include "MemoryUserDefaults.h"
 #include "RenderedOutput.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "SoundClock.h"
@@ -34,7 +34,7 @@ class WindowStartTest : public QObject {
     Q_OBJECT
 
 public:
-    WindowStartTest(SonaroAppDelegate& engine, RenderedOutput& sound, const LogCapture& log)
+    WindowStartTest(ToneEngine& engine, RenderedOutput& sound, const LogCapture& log)
         : engine(engine)
         , sound(sound)
         , log(log)
@@ -45,7 +45,7 @@ private slots:
     void storedSettingsLoadAsTheWindowBecomesActive();
 
 private:
-    SonaroAppDelegate& engine;
+    ToneEngine& engine;
     RenderedOutput& sound;
     const LogCapture& log;
 };
@@ -66,7 +66,7 @@ void WindowStartTest::storedSettingsLoadAsTheWindowBecomesActive()
     QCOMPARE(std::count(lines.begin(), lines.end(), std::string("DEBUG: dtmfTonePauseInterval: 0.150000")), 1);
 
     // A call plays by them: its tone lasts the stored step, at the stored level.
-    SonaroAppDelegate::Call call;
+    ToneEngine::Call call;
     call.keys = u"5";
     QVERIFY(engine.startCall(call));
     engine.waitForSequences();
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     AudioOutput::setShared(&sound.output());
     int failures = 0;
     {
-        const std::shared_ptr<SonaroAppDelegate> engine = SonaroAppDelegate::create();
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
         SonaroApplication application(argc, argv, engine);
         WindowStartTest test(*engine, sound, log);
         failures = QTest::qExec(&test, argc, argv);

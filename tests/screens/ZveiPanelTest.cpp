@@ -1,7 +1,7 @@
 #include "ZveiPanelTest.h"
 
 #include "ScreenHarness.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "ZVEIViewController.h"
 
 #include <QAbstractButton>

@@ -8,7 +8,7 @@
 #include "ScreenHarness.h"
 #include "SettingsScreenTest.h"
 #include "ShellTest.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "SonaroApplication.h"
 #include "ZveiPanelTest.h"
 

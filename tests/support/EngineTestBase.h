@@ -3,7 +3,7 @@
 #include "AudioOutput.h"
 #include "LogCapture.h"
 #include "MemoryUserDefaults.h"
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 #include "UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +20,9 @@ protected:
     void start(AudioOutput& output)
     {
         AudioOutput::setShared(&output);
-        engine = SonaroAppDelegate::create();
+        engine = ToneEngine::create();
         engine->applicationDidFinishLaunchingWithOptions();
-        engine->applicationDidBecomeActive();
+        engine->loadSettings();
         log.clear();
     }
 
@@ -53,5 +53,5 @@ protected:
 
     LogCapture log;
     MemoryUserDefaults store;
-    std::shared_ptr<SonaroAppDelegate> engine;
+    std::shared_ptr<ToneEngine> engine;
 };

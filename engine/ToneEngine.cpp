@@ -1,4 +1,4 @@
-#include "SonaroAppDelegate.h"
+#include "ToneEngine.h"
 
 #include "AVBufferPlayer.h"
 #include "AudioOutput.h"
@@ -10,63 +10,63 @@
 
 #include <algorithm>
 
-SonaroAppDelegate::SonaroAppDelegate() = default;
+ToneEngine::ToneEngine() = default;
 
-SonaroAppDelegate::~SonaroAppDelegate() = default;
+ToneEngine::~ToneEngine() = default;
 
-std::shared_ptr<SonaroAppDelegate> SonaroAppDelegate::create()
+std::shared_ptr<ToneEngine> ToneEngine::create()
 {
-    return std::shared_ptr<SonaroAppDelegate>(new SonaroAppDelegate());
+    return std::shared_ptr<ToneEngine>(new ToneEngine());
 }
 
-bool SonaroAppDelegate::applicationDidFinishLaunchingWithOptions()
+bool ToneEngine::applicationDidFinishLaunchingWithOptions()
 {
     setDefaults(&UserDefaults::standardUserDefaults());
     return true;
 }
 
-void SonaroAppDelegate::applicationDidBecomeActive()
+void ToneEngine::loadSettings()
 {
     const UserDefaults& store = defaults() ? *defaults() : UserDefaults::standardUserDefaults();
     StoredSettings::load(store, *this);
 }
 
-std::u16string SonaroAppDelegate::dtmfToneKeys() const
+std::u16string ToneEngine::dtmfToneKeys() const
 {
     return *keys_.dtmf();
 }
 
-void SonaroAppDelegate::setDtmfToneKeys(std::u16string keys)
+void ToneEngine::setDtmfToneKeys(std::u16string keys)
 {
     keys_.setDtmf(std::move(keys));
 }
 
-std::u16string SonaroAppDelegate::zveiToneKeys() const
+std::u16string ToneEngine::zveiToneKeys() const
 {
     return *keys_.zvei();
 }
 
-void SonaroAppDelegate::setZveiToneKeys(std::u16string keys)
+void ToneEngine::setZveiToneKeys(std::u16string keys)
 {
     keys_.setZvei(std::move(keys));
 }
 
-SelcallStandard SonaroAppDelegate::selcallStandard() const
+SelcallStandard ToneEngine::selcallStandard() const
 {
     return keys_.standard();
 }
 
-void SonaroAppDelegate::setSelcallStandard(const SelcallStandard& standard)
+void ToneEngine::setSelcallStandard(const SelcallStandard& standard)
 {
     keys_.setStandard(standard);
 }
 
-void SonaroAppDelegate::setTransmitter(std::shared_ptr<Transmitter> transmitter)
+void ToneEngine::setTransmitter(std::shared_ptr<Transmitter> transmitter)
 {
     if (transmitter) {
         // What sounds must stop with the radio: it would go out unkeyed.
         transmitter->setOnCut([weak = weak_from_this()] {
-            if (const std::shared_ptr<SonaroAppDelegate> self = weak.lock())
+            if (const std::shared_ptr<ToneEngine> self = weak.lock())
                 self->stopLiveTone();
         });
     }
@@ -74,72 +74,72 @@ void SonaroAppDelegate::setTransmitter(std::shared_ptr<Transmitter> transmitter)
     transmitter_ = std::move(transmitter);
 }
 
-std::shared_ptr<Transmitter> SonaroAppDelegate::transmitter() const
+std::shared_ptr<Transmitter> ToneEngine::transmitter() const
 {
     std::lock_guard guard(partsLock_);
     return transmitter_;
 }
 
-void SonaroAppDelegate::startDtmfTonePlayWithFreq1AndFre2q(int32_t freq1, int32_t freq2)
+void ToneEngine::startDtmfTonePlayWithFreq1AndFre2q(int32_t freq1, int32_t freq2)
 {
     std::unique_ptr<AVBufferPlayer> tone = voice_.make(freq1, freq2, true);
     live_.press(std::move(tone), transmitter(), shared_from_this());
 }
 
-void SonaroAppDelegate::startZveiTonePlayWithFreq(int32_t freq)
+void ToneEngine::startZveiTonePlayWithFreq(int32_t freq)
 {
     std::unique_ptr<AVBufferPlayer> tone = voice_.make(freq, freq, false);
     live_.press(std::move(tone), transmitter(), shared_from_this());
 }
 
-void SonaroAppDelegate::stopLiveTone(int64_t at)
+void ToneEngine::stopLiveTone(int64_t at)
 {
     live_.release(at, transmitter().get());
 }
 
-void SonaroAppDelegate::stopDtmfTonePlay()
+void ToneEngine::stopDtmfTonePlay()
 {
     stopLiveTone();
 }
 
-void SonaroAppDelegate::stopZveiTonePlay()
+void ToneEngine::stopZveiTonePlay()
 {
     stopLiveTone();
 }
 
-void SonaroAppDelegate::stopZveiTonePlayAtFrame(int64_t frame)
+void ToneEngine::stopZveiTonePlayAtFrame(int64_t frame)
 {
     stopLiveTone(frame);
 }
 
-std::u16string SonaroAppDelegate::normalizePhoneNumberFromString(std::u16string number)
+std::u16string ToneEngine::normalizePhoneNumberFromString(std::u16string number)
 {
     return PhoneNumber::dialString(number);
 }
 
-void SonaroAppDelegate::waitForSequences()
+void ToneEngine::waitForSequences()
 {
     workers_.waitForAll();
 }
 
-bool SonaroAppDelegate::soundingStep(SequenceProgress::Sounding& sounding) const
+bool ToneEngine::soundingStep(SequenceProgress::Sounding& sounding) const
 {
     return progress_.soundingAt(AudioOutput::shared().clock().frame(), sounding);
 }
 
-bool SonaroAppDelegate::isSequencePlaying() const
+bool ToneEngine::isSequencePlaying() const
 {
     return workers_.anyRunning();
 }
 
-void SonaroAppDelegate::shutdown()
+void ToneEngine::shutdown()
 {
     quitting_.store(true);
     stopLiveTone();
     waitForSequences();
 }
 
-void SonaroAppDelegate::interrupt()
+void ToneEngine::interrupt()
 {
     interrupting_.fetch_add(1);
     stopLiveTone();
@@ -147,7 +147,7 @@ void SonaroAppDelegate::interrupt()
     interrupting_.fetch_sub(1);
 }
 
-bool SonaroAppDelegate::startCall(Call call)
+bool ToneEngine::startCall(Call call)
 {
     std::lock_guard guard(callLock_);
     // The flag alone would not do: a call clears it for a moment at every step, and in the pause
@@ -170,14 +170,14 @@ bool SonaroAppDelegate::startCall(Call call)
     return true;
 }
 
-void SonaroAppDelegate::startSequence(const Sequence& sequence)
+void ToneEngine::startSequence(const Sequence& sequence)
 {
     // The worker holds the engine; the sequence is its own copy.
     if (!workers_.detach(shared_from_this(), [this, sequence] { playSequence(sequence); }))
         voice_.stop(AudioPlayer::kNow); // the engine must not stay busy for a call that never starts
 }
 
-void SonaroAppDelegate::playSequence(const Sequence& sequence)
+void ToneEngine::playSequence(const Sequence& sequence)
 {
     const std::shared_ptr<CallWitness> witness = callWitness();
     if (witness)
@@ -187,57 +187,57 @@ void SonaroAppDelegate::playSequence(const Sequence& sequence)
         witness->callEnded(sent);
 }
 
-void SonaroAppDelegate::setCallWitness(std::shared_ptr<CallWitness> witness)
+void ToneEngine::setCallWitness(std::shared_ptr<CallWitness> witness)
 {
     std::lock_guard guard(partsLock_);
     witness_ = std::move(witness);
 }
 
-std::shared_ptr<CallWitness> SonaroAppDelegate::callWitness() const
+std::shared_ptr<CallWitness> ToneEngine::callWitness() const
 {
     std::lock_guard guard(partsLock_);
     return witness_;
 }
 
-CallCheck SonaroAppDelegate::expectedCall(const Sequence& sequence) const
+CallCheck ToneEngine::expectedCall(const Sequence& sequence) const
 {
     if (sequence.kind == Sequence::Kind::Dtmf)
         return CallCheck::dtmf(*keys_.dtmf());
     return CallCheck::selcall(SequencePlayer::asSent(sequence.standard, zveiTonePauseInterval()), *keys_.zvei(), sequence.passes > 1);
 }
 
-void SonaroAppDelegate::startDtmfTonePlayWithCall()
+void ToneEngine::startDtmfTonePlayWithCall()
 {
     Log::line("DEBUG: startDtmfTonePlayWithCall");
     startSequence(Sequence{});
 }
 
-void SonaroAppDelegate::startZveiTonePlayWithCall()
+void ToneEngine::startZveiTonePlayWithCall()
 {
     startSequence(Sequence{Sequence::Kind::Selcall, 1, selcallStandard(), {}});
 }
 
-void SonaroAppDelegate::startZveiTonePlayWithCall2()
+void ToneEngine::startZveiTonePlayWithCall2()
 {
     startSequence(Sequence{Sequence::Kind::Selcall, 2, selcallStandard(), {}});
 }
 
-int64_t SonaroAppDelegate::dtmfCallFrames(const std::u16string& keys) const
+int64_t ToneEngine::dtmfCallFrames(const std::u16string& keys) const
 {
     return SequencePlayer::dtmfCallFrames(keys, dtmfTonePauseInterval());
 }
 
-void SonaroAppDelegate::startDtmfTonePlayWithCallThread()
+void ToneEngine::startDtmfTonePlayWithCallThread()
 {
     playSequence(Sequence{});
 }
 
-void SonaroAppDelegate::startZveiTonePlayWithCallThread(const SelcallStandard& standard)
+void ToneEngine::startZveiTonePlayWithCallThread(const SelcallStandard& standard)
 {
     playSequence(Sequence{Sequence::Kind::Selcall, 1, standard, {}});
 }
 
-void SonaroAppDelegate::startZveiTonePlayWithCallThread2(const SelcallStandard& standard)
+void ToneEngine::startZveiTonePlayWithCallThread2(const SelcallStandard& standard)
 {
     playSequence(Sequence{Sequence::Kind::Selcall, 2, standard, {}});
 }

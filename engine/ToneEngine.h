@@ -31,19 +31,19 @@ class UserDefaults;
 // Time: a tone started or stopped from the screens sounds or ends as soon as the output can
 // make it. The workers place every step of a sequence on the output's sound clock instead, to
 // the frame, so that no thread running late can cut, merge or stretch a tone.
-class SonaroAppDelegate : public std::enable_shared_from_this<SonaroAppDelegate> {
+class ToneEngine : public std::enable_shared_from_this<ToneEngine> {
 public:
     static constexpr double kDtmfSilence = SequencePlayer::kDtmfSilence;
 
-    static std::shared_ptr<SonaroAppDelegate> create();
-    ~SonaroAppDelegate();
-    SonaroAppDelegate(const SonaroAppDelegate&) = delete;
-    SonaroAppDelegate& operator=(const SonaroAppDelegate&) = delete;
+    static std::shared_ptr<ToneEngine> create();
+    ~ToneEngine();
+    ToneEngine(const ToneEngine&) = delete;
+    ToneEngine& operator=(const ToneEngine&) = delete;
 
     // Fetches the user's store. Settings are loaded at activation, not here.
     bool applicationDidFinishLaunchingWithOptions();
     // Loads the five settings, falling back to the defaults, and logs each.
-    void applicationDidBecomeActive();
+    void loadSettings();
 
     UserDefaults* defaults() const { return defaults_.load(); }
     void setDefaults(UserDefaults* defaults) { defaults_.store(defaults); }
@@ -137,7 +137,7 @@ public:
     void interrupt();
 
 private:
-    SonaroAppDelegate();
+    ToneEngine();
 
     void stopLiveTone(int64_t at = AudioPlayer::kNow);
     // Counts the worker before it returns; a worker that cannot start leaves the engine free.
