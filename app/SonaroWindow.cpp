@@ -5,20 +5,20 @@
 #include "AudioOutput.h"
 #include "CallChecker.h"
 #include "CallLogRow.h"
-#include "DTMFViewController.h"
-#include "InfoViewController.h"
-#include "ListenViewController.h"
+#include "KeypadScreen.h"
+#include "AboutPanel.h"
+#include "ListenScreen.h"
 #include "Log.h"
 #include "Look.h"
 #include "RadioLink.h"
 #include "RadioSettings.h"
-#include "SavedCodesViewController.h"
-#include "SettingsViewController.h"
+#include "CodesScreen.h"
+#include "SettingsScreen.h"
 #include "ToneEngine.h"
 #include "Touch.h"
 #include "Transmitter.h"
 #include "UserDefaults.h"
-#include "ZVEIViewController.h"
+#include "SelcallScreen.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -65,8 +65,8 @@ SonaroWindow::SonaroWindow(ToneEngine& engine, QWidget* parent)
     connect(close, &QShortcut::activated, this, &QWidget::close);
     // As small as a phone on its side; each screen lays itself out for the shape it is given.
     setMinimumSize(kSmallest);
-    connect(settingsScreen_, &SettingsViewController::radioSettingsChanged, this, &SonaroWindow::connectRadio);
-    connect(settingsScreen_, &SettingsViewController::checkCallsChanged, this, [this] {
+    connect(settingsScreen_, &SettingsScreen::radioSettingsChanged, this, &SonaroWindow::connectRadio);
+    connect(settingsScreen_, &SettingsScreen::checkCallsChanged, this, [this] {
         const RadioSettings radio = RadioSettings::load(engine_.defaults() ? *engine_.defaults() : UserDefaults::standardUserDefaults());
         checker_->setOutput(radio.outputDevice, radio.checkEachCall);
     });
@@ -89,9 +89,9 @@ SonaroWindow::~SonaroWindow()
 
 void SonaroWindow::showChecked(const CheckedCall& call)
 {
-    const std::pair<const char*, ViewController*> callers[] = {{DTMFViewController::kCaller, dtmfScreen_},
-                                                                {ZVEIViewController::kCaller, zveiScreen_},
-                                                                {SavedCodesViewController::kCaller, codesScreen_}};
+    const std::pair<const char*, Screen*> callers[] = {{KeypadScreen::kCaller, dtmfScreen_},
+                                                                {SelcallScreen::kCaller, zveiScreen_},
+                                                                {CodesScreen::kCaller, codesScreen_}};
     for (const auto& [caller, screen] : callers) {
         if (call.from == caller)
             screen->showCheck(call);
@@ -104,12 +104,12 @@ void SonaroWindow::showChecked(const CheckedCall& call)
 void SonaroWindow::addScreens()
 {
     QTabWidget* tabs = ui->tabBarController;
-    dtmfScreen_ = new DTMFViewController(engine_, tabs);
-    zveiScreen_ = new ZVEIViewController(engine_, tabs);
-    codesScreen_ = new SavedCodesViewController(engine_, tabs);
-    listenScreen_ = new ListenViewController(engine_, tabs);
-    settingsScreen_ = new SettingsViewController(engine_, tabs);
-    infoScreen_ = new InfoViewController(engine_, settingsScreen_);
+    dtmfScreen_ = new KeypadScreen(engine_, tabs);
+    zveiScreen_ = new SelcallScreen(engine_, tabs);
+    codesScreen_ = new CodesScreen(engine_, tabs);
+    listenScreen_ = new ListenScreen(engine_, tabs);
+    settingsScreen_ = new SettingsScreen(engine_, tabs);
+    infoScreen_ = new AboutPanel(engine_, settingsScreen_);
     infoScreen_->setCompact(true);
     settingsScreen_->addAtFoot(infoScreen_);
     tabs->addTab(dtmfScreen_, tr("Keypad"));
@@ -121,7 +121,7 @@ void SonaroWindow::addScreens()
     // Asked afresh whenever the saved codes change, so that the log shows their new names.
     const auto nameOf = [codes = codesScreen_](const HeardCall& call) { return savedNameOf(codes->codes(), call); };
     listenScreen_->setNameOf(nameOf);
-    connect(codesScreen_, &SavedCodesViewController::codesShown, listenScreen_, [this, nameOf] { listenScreen_->setNameOf(nameOf); });
+    connect(codesScreen_, &CodesScreen::codesShown, listenScreen_, [this, nameOf] { listenScreen_->setNameOf(nameOf); });
 }
 
 QTabWidget* SonaroWindow::tabBarController() const

@@ -7,14 +7,14 @@
 #include <vector>
 
 class CallChecker;
-class DTMFViewController;
-class InfoViewController;
-class ListenViewController;
+class KeypadScreen;
+class AboutPanel;
+class ListenScreen;
 class QTabWidget;
-class SavedCodesViewController;
-class SettingsViewController;
+class CodesScreen;
+class SettingsScreen;
 class ToneEngine;
-class ZVEIViewController;
+class SelcallScreen;
 struct CheckedCall;
 namespace Ui {
 class SonaroWindow;
@@ -67,12 +67,12 @@ private:
 
     ToneEngine& engine_;
     std::unique_ptr<Ui::SonaroWindow> ui;
-    DTMFViewController* dtmfScreen_ = nullptr;
-    ZVEIViewController* zveiScreen_ = nullptr;
-    SavedCodesViewController* codesScreen_ = nullptr;
-    ListenViewController* listenScreen_ = nullptr;
-    SettingsViewController* settingsScreen_ = nullptr;
-    InfoViewController* infoScreen_ = nullptr;
+    KeypadScreen* dtmfScreen_ = nullptr;
+    SelcallScreen* zveiScreen_ = nullptr;
+    CodesScreen* codesScreen_ = nullptr;
+    ListenScreen* listenScreen_ = nullptr;
+    SettingsScreen* settingsScreen_ = nullptr;
+    AboutPanel* infoScreen_ = nullptr;
     std::vector<std::future<void>> retiring_; // earlier links, releasing their radios
     std::shared_ptr<CallChecker> checker_;
 };

@@ -6,15 +6,15 @@
 // shell does, and makes every screen, named "phone-" upright and "landscape-" on its side.
 
 #include "AudioOutput.h"
-#include "DTMFViewController.h"
-#include "PeoplePicker.h"
-#include "SavedCodesViewController.h"
+#include "KeypadScreen.h"
+#include "ContactPicker.h"
+#include "CodesScreen.h"
 #include "ToneEngine.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "Theme.h"
 #include "Translations.h"
-#include "ZVEIViewController.h"
+#include "SelcallScreen.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -72,7 +72,7 @@ std::vector<ContactCard> madeUpPeople(ContactLoading&)
 }
 
 // A few made-up codes, in a file of their own: never the user's.
-bool fillCodes(SavedCodesViewController& codes, const QTemporaryDir& folder)
+bool fillCodes(CodesScreen& codes, const QTemporaryDir& folder)
 {
     codes.setFile(folder.filePath(QStringLiteral("codes.json")));
     codes.saveCode({QStringLiteral("Fire station 2"), SavedCode::Kind::Selcall, QStringLiteral("21534"), QStringLiteral("zvei1"), true});
@@ -86,7 +86,7 @@ bool fillCodes(SavedCodesViewController& codes, const QTemporaryDir& folder)
 bool shootScreens(SonaroWindow& window, const QDir& out, const QString& suffix)
 {
     QTabWidget* tabs = window.tabBarController();
-    auto* panel = qobject_cast<ZVEIViewController*>(tabs->widget(1));
+    auto* panel = qobject_cast<SelcallScreen*>(tabs->widget(1));
     const char* names[] = {"keypad", "zvei", "codes", "listen", "settings"};
     const std::vector<int> shown = suffix.isEmpty() ? std::vector<int>{0, 1, 2, 3, 4} : std::vector<int>{0, 1, 4};
     for (const int index : shown) {
@@ -129,7 +129,7 @@ bool shootPhone(SonaroWindow& window, const QDir& out, const QString& suffix)
 bool shootKeypad(SonaroWindow& window, ToneEngine& engine, const QDir& out)
 {
     QTabWidget* tabs = window.tabBarController();
-    auto* keypad = qobject_cast<DTMFViewController*>(tabs->widget(0));
+    auto* keypad = qobject_cast<KeypadScreen*>(tabs->widget(0));
     // A number longer than the display: drawn smaller, then its end after an ellipsis.
     tabs->setCurrentIndex(0);
     keypad->numbersLabel()->setText(QStringLiteral("004930123456789,,12#0049301234567"));
@@ -143,10 +143,10 @@ bool shootKeypad(SonaroWindow& window, ToneEngine& engine, const QDir& out)
         return false;
     engine.waitForSequences();
 
-    keypad->setPeoplePickerFactory(
-        [](QWidget* parent) { return new PeoplePicker(&madeUpPeople, QStringLiteral("made-up people"), parent); });
-    keypad->openPeoplePicker();
-    PeoplePicker* picker = keypad->peoplePicker();
+    keypad->setContactPickerFactory(
+        [](QWidget* parent) { return new ContactPicker(&madeUpPeople, QStringLiteral("made-up people"), parent); });
+    keypad->openContactPicker();
+    ContactPicker* picker = keypad->peoplePicker();
     if (!picker || !QTest::qWaitFor([picker] { return picker->isLoaded(); }, 5000)) {
         std::fprintf(stderr, "sonaro-screenshots: the contact picker did not load\n");
         return false;
@@ -186,9 +186,9 @@ int main(int argc, char** argv)
     window.show();
 
     const QDir out(arguments.first());
-    qobject_cast<DTMFViewController*>(window.tabBarController()->widget(0))->numbersLabel()->setText(QStringLiteral("0049301234567"));
+    qobject_cast<KeypadScreen*>(window.tabBarController()->widget(0))->numbersLabel()->setText(QStringLiteral("0049301234567"));
     QTemporaryDir codesFolder;
-    auto* codes = qobject_cast<SavedCodesViewController*>(window.tabBarController()->widget(2));
+    auto* codes = qobject_cast<CodesScreen*>(window.tabBarController()->widget(2));
     const bool shot = fillCodes(*codes, codesFolder)
         && (phone ? shootPhone(window, out, german ? QStringLiteral("-de") : QString())
                   : shootScreens(window, out, suffix) && (!suffix.isEmpty() || shootKeypad(window, *engine, out)));

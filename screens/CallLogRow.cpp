@@ -17,14 +17,14 @@ QString CallLogRow::kindLabel(const HeardCall& call)
         return standard ? QString::fromUtf8(standard->name.data(), static_cast<qsizetype>(standard->name.size())) : call.standard;
     }
     if (call.kind == QLatin1String("tone"))
-        return QCoreApplication::translate("ListenViewController", "Call tone");
+        return QCoreApplication::translate("ListenScreen", "Call tone");
     return QStringLiteral("DTMF");
 }
 
 QString CallLogRow::codeText(const HeardCall& call)
 {
     if (call.kind == QLatin1String("tone"))
-        return QCoreApplication::translate("ListenViewController", "%1 Hz, %2 s").arg(call.code).arg(call.ms / 1000.0, 0, 'f', 1);
+        return QCoreApplication::translate("ListenScreen", "%1 Hz, %2 s").arg(call.code).arg(call.ms / 1000.0, 0, 'f', 1);
     return call.code;
 }
 
@@ -51,8 +51,8 @@ QString CallLogRow::sentText(const HeardCall& call)
     if (call.sent.isEmpty())
         return {};
     if (call.sent == QLatin1String(HeardCall::kVerified))
-        return QCoreApplication::translate("ListenViewController", "Sent ✓ heard as sent");
-    return QCoreApplication::translate("ListenViewController", "Sent ⚠ %1").arg(call.heard);
+        return QCoreApplication::translate("ListenScreen", "Sent ✓ heard as sent");
+    return QCoreApplication::translate("ListenScreen", "Sent ⚠ %1").arg(call.heard);
 }
 
 HeardCall CallLogRow::sentCall(const CheckedCall& call)

@@ -25,7 +25,7 @@
     </message>
 </context>
 <context>
-    <name>DTMFViewController</name>
+    <name>KeypadScreen</name>
     <message>
         <source>Keypad</source>
         <translation>Tasten</translation>
@@ -148,7 +148,7 @@
     </message>
 </context>
 <context>
-    <name>InfoViewController</name>
+    <name>AboutPanel</name>
     <message>
         <source>Information</source>
         <translation>Information</translation>
@@ -171,7 +171,7 @@
     </message>
 </context>
 <context>
-    <name>ListenViewController</name>
+    <name>ListenScreen</name>
     <message>
         <source>Listen</source>
         <translation>Hören</translation>
@@ -317,7 +317,7 @@
     </message>
 </context>
 <context>
-    <name>PeoplePicker</name>
+    <name>ContactPicker</name>
     <message>
         <source>Contacts</source>
         <translation>Kontakte</translation>
@@ -483,7 +483,7 @@
     </message>
 </context>
 <context>
-    <name>SavedCodesViewController</name>
+    <name>CodesScreen</name>
     <message>
         <source>Codes</source>
         <translation>Codes</translation>
@@ -609,7 +609,7 @@
     </message>
 </context>
 <context>
-    <name>SettingsViewController</name>
+    <name>SettingsScreen</name>
     <message>
         <source>Settings</source>
         <translation>Extras</translation>
@@ -743,7 +743,7 @@
     </message>
 </context>
 <context>
-    <name>ZVEIViewController</name>
+    <name>SelcallScreen</name>
     <message>
         <source>ZVEI</source>
         <translation>ZVEI</translation>

@@ -8,18 +8,18 @@
 // - where there is no monitor, the setting is shown unavailable with the reason, and a call is
 //   sent unchecked: no mark, nothing logged.
 
-#include "DTMFViewController.h"
-#include "ListenViewController.h"
+#include "KeypadScreen.h"
+#include "ListenScreen.h"
 #include "LogCapture.h"
 #include "MemoryUserDefaults.h"
 #include "RadioSettings.h"
-#include "SavedCodesViewController.h"
+#include "CodesScreen.h"
 #include "ToneEngine.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "Theme.h"
 #include "WindowLife.h"
-#include "ZVEIViewController.h"
+#include "SelcallScreen.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -113,9 +113,9 @@ void GuiCallCheckTest::cleanCallsAreTickedAndLoggedVerified()
     LogCapture log;
     SonaroWindow window(engine);
     QVERIFY(start(window));
-    auto* keypad = screen<DTMFViewController>(window, 0);
-    auto* zvei = screen<ZVEIViewController>(window, 1);
-    auto* listen = screen<ListenViewController>(window, 3);
+    auto* keypad = screen<KeypadScreen>(window, 0);
+    auto* zvei = screen<SelcallScreen>(window, 1);
+    auto* listen = screen<ListenScreen>(window, 3);
     QVERIFY(keypad && zvei && listen);
 
     call(keypad->numbersLabel(), keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), QStringLiteral("1234567890"));
@@ -128,7 +128,7 @@ void GuiCallCheckTest::cleanCallsAreTickedAndLoggedVerified()
     QCOMPARE(zvei->numbersLabel()->checkShown(), QStringLiteral("✓ Heard as sent"));
 
     // A saved code in another standard, at its own step: said on the codes' status line.
-    auto* codes = screen<SavedCodesViewController>(window, 2);
+    auto* codes = screen<CodesScreen>(window, 2);
     QVERIFY(codes);
     QVERIFY(codes->saveCode({QStringLiteral("North gate"), SavedCode::Kind::Selcall, QStringLiteral("11233"), QStringLiteral("ccir1"), false}));
     QTRY_VERIFY(!codes->isBusy() && !codes->codes().empty());
@@ -160,8 +160,8 @@ void GuiCallCheckTest::anotherProgramsKeyInTheCallIsWarned()
         QSKIP("needs a monitor and SONARO_TEST_NINE, a DTMF 9 to play");
     SonaroWindow window(engine);
     QVERIFY(start(window));
-    auto* keypad = screen<DTMFViewController>(window, 0);
-    auto* listen = screen<ListenViewController>(window, 3);
+    auto* keypad = screen<KeypadScreen>(window, 0);
+    auto* listen = screen<ListenScreen>(window, 3);
     QVERIFY(keypad && listen);
     const size_t before = listen->calls().size();
     QProcess other;
@@ -190,8 +190,8 @@ void GuiCallCheckTest::withoutAMonitorCallsGoOutUnmarked()
         QSKIP("the sound system offers monitors");
     SonaroWindow window(engine);
     QVERIFY(start(window));
-    auto* keypad = screen<DTMFViewController>(window, 0);
-    auto* listen = screen<ListenViewController>(window, 3);
+    auto* keypad = screen<KeypadScreen>(window, 0);
+    auto* listen = screen<ListenScreen>(window, 3);
     QVERIFY(keypad && listen);
     call(keypad->numbersLabel(), keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), QStringLiteral("159"));
     QTest::qWait(600);
@@ -214,8 +214,8 @@ void GuiCallCheckTest::turnedOffCallsAreNotChecked()
     box->click();
     QCOMPARE(store.stringForKey(RadioSettings::kCheckEachCallKey), std::string("off"));
     window.tabBarController()->setCurrentIndex(0);
-    auto* keypad = screen<DTMFViewController>(window, 0);
-    auto* listen = screen<ListenViewController>(window, 3);
+    auto* keypad = screen<KeypadScreen>(window, 0);
+    auto* listen = screen<ListenScreen>(window, 3);
     QVERIFY(keypad && listen);
     const size_t before = listen->calls().size();
     call(keypad->numbersLabel(), keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), QStringLiteral("159"));

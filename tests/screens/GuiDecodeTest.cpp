@@ -4,11 +4,11 @@
 // so the machine's speed changes nothing.
 
 #include "AudioOutput.h"
-#include "DTMFViewController.h"
+#include "KeypadScreen.h"
 #include "MemoryUserDefaults.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
-#include "PeoplePicker.h"
+#include "ContactPicker.h"
 #include "ToneEngine.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
@@ -51,7 +51,7 @@ void GuiDecodeTest::typedKeysThenAPickedContactDecodeAsDialled()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     engine.loadSettings();
-    auto* keypad = qobject_cast<DTMFViewController*>(window.tabBarController()->widget(0));
+    auto* keypad = qobject_cast<KeypadScreen*>(window.tabBarController()->widget(0));
     QVERIFY(keypad);
 
     // Held long enough, and apart long enough, for a receiver to take each press as a digit.
@@ -73,13 +73,13 @@ void GuiDecodeTest::typedKeysThenAPickedContactDecodeAsDialled()
     engine.waitForSequences();
 
     // Then a contact's number, picked, normalised and called.
-    keypad->setPeoplePickerFactory([](QWidget* parent) {
-        return new PeoplePicker(
+    keypad->setContactPickerFactory([](QWidget* parent) {
+        return new ContactPicker(
             [](ContactLoading&) { return std::vector<ContactCard>{{QStringLiteral("Leitstelle"), {{QStringLiteral("+49 (30) 123-45"), QStringLiteral("Work")}}}}; },
             QStringLiteral("the test's card"), parent);
     });
     QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("contactsKey")), Qt::LeftButton);
-    PeoplePicker* picker = keypad->peoplePicker();
+    ContactPicker* picker = keypad->peoplePicker();
     QVERIFY(picker);
     QTRY_VERIFY(picker->isLoaded());
     picker->selectPerson(0);

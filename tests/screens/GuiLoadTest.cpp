@@ -6,16 +6,16 @@
 // Codes screen, and keys held on the keypad. SONARO_TEST_CALLS says how many dial strings and
 // codes ("20 10").
 
-#include "DTMFViewController.h"
+#include "KeypadScreen.h"
 #include "MemoryUserDefaults.h"
 #include "RadioSettings.h"
-#include "SavedCodesViewController.h"
+#include "CodesScreen.h"
 #include "ToneEngine.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
 #include "Theme.h"
 #include "WindowLife.h"
-#include "ZVEIViewController.h"
+#include "SelcallScreen.h"
 
 #include <QAbstractButton>
 #include <QTabWidget>
@@ -53,7 +53,7 @@ bool call(ToneEngine& engine, SegmentDisplay* display, QAbstractButton* key, con
     return done;
 }
 
-bool holdKeys(ToneEngine& engine, DTMFViewController* keypad, int times)
+bool holdKeys(ToneEngine& engine, KeypadScreen* keypad, int times)
 {
     auto* seven = keypad->findChild<QAbstractButton*>(QStringLiteral("key7"));
     for (int i = 0; i < times && seven; ++i) {
@@ -66,7 +66,7 @@ bool holdKeys(ToneEngine& engine, DTMFViewController* keypad, int times)
     return seven && idle(engine);
 }
 
-bool callSavedCodes(ToneEngine& engine, SavedCodesViewController* codes)
+bool callSavedCodes(ToneEngine& engine, CodesScreen* codes)
 {
     const SavedCode gate{QStringLiteral("Gate"), SavedCode::Kind::Dtmf, QStringLiteral("555#"), QString(), false};
     const SavedCode north{QStringLiteral("North"), SavedCode::Kind::Selcall, QStringLiteral("21534"), QStringLiteral("zvei1"), true};
@@ -90,7 +90,7 @@ int run(ToneEngine& engine, int dialStrings, int codes)
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     QTest::qWait(1000); // the radio link and the sound device settle
-    auto* keypad = screen<DTMFViewController>(window, 0);
+    auto* keypad = screen<KeypadScreen>(window, 0);
     auto* keypadCall = keypad->findChild<QAbstractButton*>(QStringLiteral("callKey"));
     for (int i = 0; i < dialStrings; ++i) {
         if (!call(engine, keypad->numbersLabel(), keypadCall, QStringLiteral("1234567890*#")))
@@ -99,7 +99,7 @@ int run(ToneEngine& engine, int dialStrings, int codes)
     }
     if (!holdKeys(engine, keypad, 3))
         return 1;
-    auto* zvei = screen<ZVEIViewController>(window, 1);
+    auto* zvei = screen<SelcallScreen>(window, 1);
     auto* zveiTwice = zvei->findChild<QAbstractButton*>(QStringLiteral("callTwiceKey"));
     for (int i = 0; i < codes; ++i) {
         if (!call(engine, zvei->numbersLabel(), zveiTwice, QStringLiteral("19382")))
@@ -107,7 +107,7 @@ int run(ToneEngine& engine, int dialStrings, int codes)
         said("ZVEI1", QStringLiteral("19382"));
         said("ZVEI1", QStringLiteral("19382"));
     }
-    if (!callSavedCodes(engine, screen<SavedCodesViewController>(window, 2)))
+    if (!callSavedCodes(engine, screen<CodesScreen>(window, 2)))
         return 1;
     QTest::qWait(500);
     return 0;

@@ -4,7 +4,7 @@
 // happened within a second and a half, and the next call must sound on the default sink without
 // a restart (the script decodes that recording).
 
-#include "DTMFViewController.h"
+#include "KeypadScreen.h"
 #include "MemoryUserDefaults.h"
 #include "RadioSettings.h"
 #include "ToneEngine.h"
@@ -35,23 +35,23 @@ private slots:
 
 private:
     // Starts the window as the program does; its keypad, or nullptr when it never showed.
-    DTMFViewController* start(SonaroWindow& window);
-    static QAbstractButton* key(DTMFViewController& keypad, const QString& text);
+    KeypadScreen* start(SonaroWindow& window);
+    static QAbstractButton* key(KeypadScreen& keypad, const QString& text);
     static void press(QAbstractButton* key, int ms);
 
     ToneEngine& engine;
     UserDefaults& store;
 };
 
-DTMFViewController* GuiSoundLossTest::start(SonaroWindow& window)
+KeypadScreen* GuiSoundLossTest::start(SonaroWindow& window)
 {
     WindowLife::begin(engine, window);
     if (!QTest::qWaitForWindowExposed(&window))
         return nullptr;
-    return qobject_cast<DTMFViewController*>(window.tabBarController()->widget(0));
+    return qobject_cast<KeypadScreen*>(window.tabBarController()->widget(0));
 }
 
-QAbstractButton* GuiSoundLossTest::key(DTMFViewController& keypad, const QString& text)
+QAbstractButton* GuiSoundLossTest::key(KeypadScreen& keypad, const QString& text)
 {
     for (QAbstractButton* candidate : keypad.keys()) {
         if (candidate->text() == text)
@@ -77,7 +77,7 @@ void GuiSoundLossTest::choosingAnotherDeviceMidToneMovesTheTone()
         QSKIP("needs a sound server with the sinks Radio1 and Radio2");
     store.setStringForKey("Radio2", RadioSettings::kOutputDeviceKey);
     SonaroWindow window(engine);
-    DTMFViewController* keypad = start(window);
+    KeypadScreen* keypad = start(window);
     QVERIFY(keypad);
     QAbstractButton* seven = key(*keypad, QStringLiteral("7"));
     QVERIFY(seven);
@@ -101,7 +101,7 @@ void GuiSoundLossTest::pulledSinkIsShownAndTheNextCallSoundsOnTheDefault()
     if (module.isEmpty())
         QSKIP("needs a sound server whose sink module SONARO_TEST_SINK_MODULE names");
     SonaroWindow window(engine);
-    DTMFViewController* keypad = start(window);
+    KeypadScreen* keypad = start(window);
     QVERIFY(keypad);
     QAbstractButton* five = key(*keypad, QStringLiteral("5"));
     QVERIFY(five);

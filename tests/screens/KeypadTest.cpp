@@ -1,7 +1,7 @@
 #include "KeypadTest.h"
 
 #include "AudioOutput.h"
-#include "DTMFViewController.h"
+#include "KeypadScreen.h"
 #include "RenderedOutput.h"
 #include "ScreenHarness.h"
 #include "SequenceTimeline.h"
@@ -52,7 +52,7 @@ Q_DECLARE_METATYPE(Steps)
 void KeypadTest::init()
 {
     harness().reset();
-    keypad = std::make_unique<DTMFViewController>(harness().engine());
+    keypad = std::make_unique<KeypadScreen>(harness().engine());
     keypad->show();
     QVERIFY(QTest::qWaitForWindowExposed(keypad.get()));
     harness().log().clear(); // showing the window made the application active
@@ -348,7 +348,7 @@ void KeypadTest::callLightsTheSoundingKeyOnTheSoundsClock()
     };
     const int64_t origin = SequenceTimeline::kLeadFrames;
     at(origin - 10);
-    QSignalSpy shown(keypad.get(), &ViewController::soundShown);
+    QSignalSpy shown(keypad.get(), &Screen::soundShown);
     QTRY_VERIFY(shown.count() >= 2); // shown at least once wholly after the clock moved
     QCOMPARE(lit(), QString());
     at(origin + 10);

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "DTMFViewController.h"
+#include "KeypadScreen.h"
 
 class KeypadTest : public QObject {
     Q_OBJECT
@@ -30,5 +30,5 @@ private slots:
     void everyReleaseOrderLetsGo();
 
 private:
-    std::unique_ptr<DTMFViewController> keypad;
+    std::unique_ptr<KeypadScreen> keypad;
 };

@@ -2,12 +2,12 @@
 // its side, a desktop: the test's platform configuration says which), in English and German, at
 // the default text size and at 1.25×, and judged as a finger and an eye would.
 
-#include "DTMFViewController.h"
+#include "KeypadScreen.h"
 #include "LayoutAudit.h"
-#include "ListenViewController.h"
-#include "PeoplePicker.h"
+#include "ListenScreen.h"
+#include "ContactPicker.h"
 #include "RadioSettingsDialog.h"
-#include "SavedCodesViewController.h"
+#include "CodesScreen.h"
 #include "ScreenHarness.h"
 #include "ToneEngine.h"
 #include "SonaroApplication.h"
@@ -173,7 +173,7 @@ void LayoutTest::looks()
 }
 
 // A log of calls heard, one with a long saved name.
-void hearSomeCalls(ListenViewController& listen, const QTemporaryDir& folder)
+void hearSomeCalls(ListenScreen& listen, const QTemporaryDir& folder)
 {
     QFile log(folder.filePath(QStringLiteral("calls.jsonl")));
     QVERIFY(log.open(QIODevice::WriteOnly));
@@ -199,7 +199,7 @@ void LayoutTest::screens()
     QTabWidget* tabs = window.tabBarController();
     QTemporaryDir folder;
     tabs->setCurrentIndex(3); // the log is read once its screen is first shown
-    hearSomeCalls(*qobject_cast<ListenViewController*>(tabs->widget(3)), folder);
+    hearSomeCalls(*qobject_cast<ListenScreen*>(tabs->widget(3)), folder);
     QStringList out;
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
@@ -223,18 +223,18 @@ void LayoutTest::dialogs()
     out += judgeModal([&] { RadioSettingsDialog(RadioSettings{}, devices, &window).exec(); }, QStringLiteral("radio"));
 
     for (const auto& [loader, what] : {std::pair{&people, "contacts"}, std::pair{&nobody, "no contacts"}}) {
-        PeoplePicker picker(loader, QStringLiteral("/home/someone/.local/share/evolution/addressbook/system"), &window);
+        ContactPicker picker(loader, QStringLiteral("/home/someone/.local/share/evolution/addressbook/system"), &window);
         picker.show();
         QVERIFY(QTest::qWaitFor([&picker] { return picker.isLoaded(); }, 5000));
         out += judgeDialog(&picker, QString::fromLatin1(what));
     }
 
     QTabWidget* tabs = window.tabBarController();
-    auto* codes = qobject_cast<SavedCodesViewController*>(tabs->widget(2));
+    auto* codes = qobject_cast<CodesScreen*>(tabs->widget(2));
     QTemporaryDir folder;
     codes->setFile(folder.filePath(QStringLiteral("codes.json")));
     tabs->setCurrentIndex(2);
-    qobject_cast<DTMFViewController*>(tabs->widget(0))->numbersLabel()->setText(QStringLiteral("0049301234567"));
+    qobject_cast<KeypadScreen*>(tabs->widget(0))->numbersLabel()->setText(QStringLiteral("0049301234567"));
     // On a phone the on-screen keyboard takes the lower half: the name field is above it.
     const auto nameAboveTheKeyboard = [](QWidget* dialog) {
         QStringList more;

@@ -2,7 +2,7 @@
 
 #include "CallLogFile.h"
 #include "ListenSettings.h"
-#include "ListenViewController.h"
+#include "ListenScreen.h"
 #include "ScreenHarness.h"
 #include "SelcallStandards.h"
 #include "TestSignals.h"
@@ -74,7 +74,7 @@ void ListenScreenTest::hearsCallsNewestFirstWithTheirNames()
     QTemporaryDir folder;
     hearFromFile(folder.filePath(QStringLiteral("channel.raw")), threeCalls());
     const QString log = folder.filePath(QStringLiteral("calls.jsonl"));
-    ListenViewController screen(harness().engine());
+    ListenScreen screen(harness().engine());
     screen.setLogFile(log);
     screen.setNameOf(savedName);
     screen.show();
@@ -110,7 +110,7 @@ void ListenScreenTest::readsTheLogBackAndExportsIt()
     file.write("{\"at\": 12\n");
     file.write(CallLogFile::jsonLine({2000, QStringLiteral("dtmf"), QString(), QStringLiteral("123"), 350, {}, {}}).toUtf8() + "\n");
     file.close();
-    ListenViewController screen(harness().engine());
+    ListenScreen screen(harness().engine());
     screen.setLogFile(log);
     screen.setNameOf(savedName);
     screen.show();
@@ -118,7 +118,7 @@ void ListenScreenTest::readsTheLogBackAndExportsIt()
     QVERIFY2(screen.status().contains(QStringLiteral("1 line")), qPrintable(screen.status()));
     QCOMPARE(screen.findChild<QTreeWidget*>(QStringLiteral("callList"))->topLevelItem(0)->text(3), QStringLiteral("Office"));
 
-    QSignalSpy exported(&screen, &ListenViewController::exported);
+    QSignalSpy exported(&screen, &ListenScreen::exported);
     const QString csv = folder.filePath(QStringLiteral("calls.csv"));
     screen.exportCsv(csv);
     QTRY_COMPARE(exported.count(), 1);
@@ -139,7 +139,7 @@ void ListenScreenTest::anInputThatCannotBeOpenedIsSaid()
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILEIN", "/nonexistent/channel.raw");
     QTemporaryDir folder;
-    ListenViewController screen(harness().engine());
+    ListenScreen screen(harness().engine());
     screen.setLogFile(folder.filePath(QStringLiteral("calls.jsonl")));
     screen.show();
     QAbstractButton* listen = ScreenHarness::button(&screen, "listenButton");
@@ -156,7 +156,7 @@ void ListenScreenTest::choicesAreStored()
 {
     QTemporaryDir folder;
     harness().store().setStringForKey("Monitor of Radio", ListenSettings::kInputDeviceKey);
-    ListenViewController screen(harness().engine());
+    ListenScreen screen(harness().engine());
     screen.setLogFile(folder.filePath(QStringLiteral("calls.jsonl")));
     screen.show();
     auto* standards = screen.findChild<QListWidget*>(QStringLiteral("standardsList"));
@@ -178,7 +178,7 @@ void ListenScreenTest::choicesAreStored()
 void ListenScreenTest::aFingerTicksAStandardAnywhereOnItsRow()
 {
     QTemporaryDir folder;
-    ListenViewController screen(harness().engine());
+    ListenScreen screen(harness().engine());
     screen.setLogFile(folder.filePath(QStringLiteral("calls.jsonl")));
     screen.resize(360, 720);
     screen.show();

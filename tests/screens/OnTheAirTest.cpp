@@ -8,7 +8,7 @@
 #include "RenderedOutput.h"
 #include "Rigctld.h"
 #include "SavedCodesJson.h"
-#include "SavedCodesViewController.h"
+#include "CodesScreen.h"
 #include "ScreenHarness.h"
 #include "SelcallStandards.h"
 #include "ToneEngine.h"
@@ -16,7 +16,7 @@
 #include "ToneTimeline.h"
 #include "Transmitter.h"
 #include "WindowLife.h"
-#include "ZVEIViewController.h"
+#include "SelcallScreen.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -66,16 +66,16 @@ void tapItem(QListWidget* list, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
-std::unique_ptr<SavedCodesViewController> codesScreen(const QString& path)
+std::unique_ptr<CodesScreen> codesScreen(const QString& path)
 {
-    auto screen = std::make_unique<SavedCodesViewController>(harness().engine());
+    auto screen = std::make_unique<CodesScreen>(harness().engine());
     screen->setFile(path);
     screen->show();
     return screen;
 }
 
 // The file's work runs beside the window: its outcome is shown once the jobs are done.
-bool settled(const SavedCodesViewController& screen)
+bool settled(const CodesScreen& screen)
 {
     return QTest::qWaitFor([&screen] { return !screen.isBusy(); }, 10000);
 }
@@ -99,7 +99,7 @@ void OnTheAirTest::cleanup()
 void OnTheAirTest::chosenStandardIsStoredAndSent()
 {
     {
-        ZVEIViewController panel(harness().engine());
+        SelcallScreen panel(harness().engine());
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QCOMPARE(panel.standardBox()->currentText(), QStringLiteral("ZVEI-1"));
@@ -113,7 +113,7 @@ void OnTheAirTest::chosenStandardIsStoredAndSent()
     }
     // A new panel comes up with the stored standard.
     harness().engine().setSelcallStandard(SelcallStandards::zvei1());
-    ZVEIViewController again(harness().engine());
+    SelcallScreen again(harness().engine());
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(again.standardBox()->currentText(), QStringLiteral("CCIR-1"));
@@ -122,7 +122,7 @@ void OnTheAirTest::chosenStandardIsStoredAndSent()
 
 void OnTheAirTest::toneLengthFollowsTheSettingsStep()
 {
-    ZVEIViewController panel(harness().engine());
+    SelcallScreen panel(harness().engine());
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     auto* label = panel.findChild<QLabel*>(QStringLiteral("toneLengthLabel"));

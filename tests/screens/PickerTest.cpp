@@ -1,7 +1,7 @@
 #include "PickerTest.h"
 
 #include "HostileVCards.h"
-#include "PeoplePicker.h"
+#include "ContactPicker.h"
 #include "ScreenHarness.h"
 #include "ToneEngine.h"
 #include "VCardDirectory.h"
@@ -53,7 +53,7 @@ struct WatchedLoads {
     std::atomic<int> mostAtOnce{0};
     std::atomic<int> filesRead{0};
 
-    PeoplePicker::Loader loader(const QString& folder)
+    ContactPicker::Loader loader(const QString& folder)
     {
         return [this, folder](ContactLoading& loading) {
             const int now = ++running;
@@ -71,9 +71,9 @@ struct WatchedLoads {
 void PickerTest::init()
 {
     harness().reset();
-    keypad = std::make_unique<DTMFViewController>(harness().engine());
-    keypad->setPeoplePickerFactory(
-        [](QWidget* parent) { return new PeoplePicker([](ContactLoading&) { return fixtureCards(); }, QStringLiteral("the test's cards"), parent); });
+    keypad = std::make_unique<KeypadScreen>(harness().engine());
+    keypad->setContactPickerFactory(
+        [](QWidget* parent) { return new ContactPicker([](ContactLoading&) { return fixtureCards(); }, QStringLiteral("the test's cards"), parent); });
     keypad->show();
     QVERIFY(QTest::qWaitForWindowExposed(keypad.get()));
     keypad->numbersLabel()->setText(QStringLiteral("123"));
@@ -85,10 +85,10 @@ void PickerTest::cleanup()
     keypad.reset();
 }
 
-PeoplePicker* PickerTest::openPicker()
+ContactPicker* PickerTest::openPicker()
 {
     QTest::mouseClick(ScreenHarness::button(keypad.get(), "contactsKey"), Qt::LeftButton);
-    PeoplePicker* picker = keypad->peoplePicker();
+    ContactPicker* picker = keypad->peoplePicker();
     if (picker)
         (void)QTest::qWaitFor([picker] { return picker->isLoaded(); }, 5000); // the caller checks
     return picker;
@@ -96,7 +96,7 @@ PeoplePicker* PickerTest::openPicker()
 
 void PickerTest::pickedNumberReplacesTheDialStringNormalised()
 {
-    PeoplePicker* picker = openPicker();
+    ContactPicker* picker = openPicker();
     QVERIFY(picker && picker->isLoaded());
     QVERIFY(picker);
     QVERIFY(picker->isVisible());
@@ -108,7 +108,7 @@ void PickerTest::pickedNumberReplacesTheDialStringNormalised()
 
 void PickerTest::tappingThroughTheListsPicks()
 {
-    PeoplePicker* picker = openPicker();
+    ContactPicker* picker = openPicker();
     QVERIFY(picker && picker->isLoaded());
     auto* people = picker->findChild<QListView*>(QStringLiteral("peopleList"));
     const QRect first = people->visualRect(people->model()->index(0, 0));
@@ -122,7 +122,7 @@ void PickerTest::tappingThroughTheListsPicks()
 
 void PickerTest::searchNarrowsThePeople()
 {
-    PeoplePicker* picker = openPicker();
+    ContactPicker* picker = openPicker();
     QVERIFY(picker && picker->isLoaded());
     auto* people = picker->findChild<QListView*>(QStringLiteral("peopleList"));
     QCOMPARE(people->model()->rowCount(), 2);
@@ -135,7 +135,7 @@ void PickerTest::searchNarrowsThePeople()
 
 void PickerTest::cancelKeepsTheDialString()
 {
-    PeoplePicker* picker = openPicker();
+    ContactPicker* picker = openPicker();
     QVERIFY(picker && picker->isLoaded());
     QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
     QTRY_VERIFY(!keypad->peoplePicker());
@@ -144,9 +144,9 @@ void PickerTest::cancelKeepsTheDialString()
 
 void PickerTest::noContactsSaysWhereItLooked()
 {
-    keypad->setPeoplePickerFactory(
-        [](QWidget* parent) { return new PeoplePicker([](ContactLoading&) { return std::vector<ContactCard>{}; }, QStringLiteral("/nowhere"), parent); });
-    PeoplePicker* picker = openPicker();
+    keypad->setContactPickerFactory(
+        [](QWidget* parent) { return new ContactPicker([](ContactLoading&) { return std::vector<ContactCard>{}; }, QStringLiteral("/nowhere"), parent); });
+    ContactPicker* picker = openPicker();
     QVERIFY(picker && picker->isLoaded());
     auto* empty = picker->findChild<QLabel*>(QStringLiteral("emptyLabel"));
     QVERIFY(empty->isVisible());
@@ -159,7 +159,7 @@ void PickerTest::pickingWhileASequencePlaysLeavesItPlaying()
     harness().reset(true);
     QTest::mouseClick(ScreenHarness::button(keypad.get(), "callKey"), Qt::LeftButton);
     harness().sleeper().waitForSleep(1);
-    PeoplePicker* picker = openPicker();
+    ContactPicker* picker = openPicker();
     QVERIFY(picker && picker->isLoaded());
     picker->selectPerson(0);
     picker->selectNumber(0);
@@ -173,16 +173,16 @@ void PickerTest::pickingWhileASequencePlaysLeavesItPlaying()
 // A large address book loads off the main thread and stays searchable.
 void PickerTest::tenThousandContactsLoadAndFilter()
 {
-    keypad->setPeoplePickerFactory([](QWidget* parent) {
+    keypad->setContactPickerFactory([](QWidget* parent) {
         auto many = [](ContactLoading&) {
             std::vector<ContactCard> cards;
             for (int i = 0; i < 10000; ++i)
                 cards.push_back({QStringLiteral("Person %1").arg(i, 5, 10, QLatin1Char('0')), {{QString::number(100000 + i), QStringLiteral("Mobile")}}});
             return cards;
         };
-        return new PeoplePicker(many, QStringLiteral("many"), parent);
+        return new ContactPicker(many, QStringLiteral("many"), parent);
     });
-    PeoplePicker* picker = openPicker();
+    ContactPicker* picker = openPicker();
     QVERIFY(picker && picker->isLoaded());
     auto* people = picker->findChild<QListView*>(QStringLiteral("peopleList"));
     QCOMPARE(people->model()->rowCount(), 10000);
@@ -199,9 +199,9 @@ void PickerTest::loadShowsProgressAndCancelStopsIt()
 {
     const auto folder = slowFolder();
     WatchedLoads loads;
-    keypad->setPeoplePickerFactory([&](QWidget* parent) { return new PeoplePicker(loads.loader(folder->path()), folder->path(), parent); });
+    keypad->setContactPickerFactory([&](QWidget* parent) { return new ContactPicker(loads.loader(folder->path()), folder->path(), parent); });
     QTest::mouseClick(ScreenHarness::button(keypad.get(), "contactsKey"), Qt::LeftButton);
-    PeoplePicker* picker = keypad->peoplePicker();
+    ContactPicker* picker = keypad->peoplePicker();
     QVERIFY(picker);
     auto* label = picker->findChild<QLabel*>(QStringLiteral("emptyLabel"));
     QTRY_VERIFY(label->text().contains(QRegularExpression(QStringLiteral("Reading contacts… [1-9][0-9]* cards from [1-9]"))));
@@ -216,7 +216,7 @@ void PickerTest::reopeningNeverRunsTwoLoads()
 {
     const auto folder = slowFolder();
     WatchedLoads loads;
-    keypad->setPeoplePickerFactory([&](QWidget* parent) { return new PeoplePicker(loads.loader(folder->path()), folder->path(), parent); });
+    keypad->setContactPickerFactory([&](QWidget* parent) { return new ContactPicker(loads.loader(folder->path()), folder->path(), parent); });
     for (int i = 0; i < 3; ++i) {
         QTest::mouseClick(ScreenHarness::button(keypad.get(), "contactsKey"), Qt::LeftButton);
         QTRY_VERIFY(loads.running == 1);
@@ -236,7 +236,7 @@ void PickerTest::openFileReadsOffTheMainThread()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(HostileVCards::manyCards(VCardReader::kMostCardsPerFile));
     file.close();
-    PeoplePicker* picker = openPicker();
+    ContactPicker* picker = openPicker();
     QVERIFY(picker && picker->isLoaded());
     int ticks = 0;
     QTimer timer;

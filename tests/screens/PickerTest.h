@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DTMFViewController.h"
+#include "KeypadScreen.h"
 
 #include <QObject>
 
@@ -24,7 +24,7 @@ private slots:
     void openFileReadsOffTheMainThread();
 
 private:
-    PeoplePicker* openPicker();
+    ContactPicker* openPicker();
 
-    std::unique_ptr<DTMFViewController> keypad;
+    std::unique_ptr<KeypadScreen> keypad;
 };

@@ -3,7 +3,7 @@
 #include "FloatSlider.h"
 #include "QSettingsUserDefaults.h"
 #include "ScreenHarness.h"
-#include "SettingsViewController.h"
+#include "SettingsScreen.h"
 #include "ToneEngine.h"
 
 #include <QAbstractButton>
@@ -17,10 +17,10 @@
 
 namespace {
 
-QStringList labels(const SettingsViewController& screen)
+QStringList labels(const SettingsScreen& screen)
 {
     QStringList texts;
-    for (int tag = 0; tag < SettingsViewController::kRows; ++tag)
+    for (int tag = 0; tag < SettingsScreen::kRows; ++tag)
         texts << screen.label(tag)->text();
     return texts;
 }
@@ -33,7 +33,7 @@ void SettingsScreenTest::init()
     harness().store().set("defaultsSamplerate", 22050);
     harness().store().set("defaultsGain", 0.3);
     harness().engine().loadSettings();
-    settings = std::make_unique<SettingsViewController>(harness().engine());
+    settings = std::make_unique<SettingsScreen>(harness().engine());
 }
 
 void SettingsScreenTest::cleanup()
@@ -44,9 +44,9 @@ void SettingsScreenTest::cleanup()
 // The view loads when first shown, after the activation that loaded the stored settings.
 void SettingsScreenTest::viewShowsTheEnginesValues()
 {
-    QVERIFY(!settings->isViewLoaded());
+    QVERIFY(!settings->isSetUp());
     settings->show();
-    QVERIFY(settings->isViewLoaded());
+    QVERIFY(settings->isSetUp());
     QCOMPARE(settings->slider(0)->value(), 22050.0f);
     QCOMPARE(settings->slider(1)->value(), 0.3f);
     QCOMPARE(labels(*settings), (QStringList{"22050 Hz · tones +100 %", "0.3", "0.07 sec", "0.04 sec", "0.6 sec"}));

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "SettingsViewController.h"
+#include "SettingsScreen.h"
 
 class SettingsScreenTest : public QObject {
     Q_OBJECT
@@ -25,6 +25,6 @@ private slots:
     void unsavedChangeIsUndoneByTheNextActivation();
 
 private:
-    std::unique_ptr<SettingsViewController> settings;
+    std::unique_ptr<SettingsScreen> settings;
     QTemporaryDir dir;
 };

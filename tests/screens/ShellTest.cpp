@@ -1,17 +1,17 @@
 #include "ShellTest.h"
 
-#include "DTMFViewController.h"
+#include "KeypadScreen.h"
 #include "DisplayFont.h"
-#include "InfoViewController.h"
-#include "ListenViewController.h"
+#include "AboutPanel.h"
+#include "ListenScreen.h"
 #include "ScreenHarness.h"
-#include "SavedCodesViewController.h"
-#include "SettingsViewController.h"
+#include "CodesScreen.h"
+#include "SettingsScreen.h"
 #include "ToneEngine.h"
 #include "SegmentDisplay.h"
 #include "SonaroWindow.h"
 #include "Translations.h"
-#include "ZVEIViewController.h"
+#include "SelcallScreen.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -38,13 +38,13 @@ void ShellTest::screensInOrder()
     SonaroWindow window(harness().engine());
     QTabWidget* tabs = window.tabBarController();
     QCOMPARE(tabs->count(), 5);
-    QVERIFY(qobject_cast<DTMFViewController*>(tabs->widget(0)));
-    QVERIFY(qobject_cast<ZVEIViewController*>(tabs->widget(1)));
-    QVERIFY(qobject_cast<SavedCodesViewController*>(tabs->widget(2)));
-    QVERIFY(qobject_cast<ListenViewController*>(tabs->widget(3)));
-    QVERIFY(qobject_cast<SettingsViewController*>(tabs->widget(4)));
+    QVERIFY(qobject_cast<KeypadScreen*>(tabs->widget(0)));
+    QVERIFY(qobject_cast<SelcallScreen*>(tabs->widget(1)));
+    QVERIFY(qobject_cast<CodesScreen*>(tabs->widget(2)));
+    QVERIFY(qobject_cast<ListenScreen*>(tabs->widget(3)));
+    QVERIFY(qobject_cast<SettingsScreen*>(tabs->widget(4)));
     // Five tabs share a phone's width: the version is at the foot of the settings.
-    QVERIFY(tabs->widget(4)->findChild<InfoViewController*>());
+    QVERIFY(tabs->widget(4)->findChild<AboutPanel*>());
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(tabs->tabPosition(), QTabWidget::South);
     // A phone's shape on a desktop; as small as a phone on its side, and as wide as one may want.
@@ -59,10 +59,10 @@ void ShellTest::viewsLoadWhenFirstShown()
     QTabWidget* tabs = window.tabBarController();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(qobject_cast<ViewController*>(tabs->widget(0))->isViewLoaded());
-    QVERIFY(!qobject_cast<ViewController*>(tabs->widget(2))->isViewLoaded());
+    QVERIFY(qobject_cast<Screen*>(tabs->widget(0))->isSetUp());
+    QVERIFY(!qobject_cast<Screen*>(tabs->widget(2))->isSetUp());
     tabs->setCurrentIndex(2);
-    QVERIFY(qobject_cast<ViewController*>(tabs->widget(2))->isViewLoaded());
+    QVERIFY(qobject_cast<Screen*>(tabs->widget(2))->isSetUp());
 }
 
 // Typing on a desktop reaches the screen that is shown.
@@ -76,12 +76,12 @@ void ShellTest::shownScreenTakesTheKeyboard()
     tabs->setCurrentIndex(1);
     QCOMPARE(QApplication::focusWidget(), tabs->widget(1));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_8);
-    QCOMPARE(qobject_cast<ZVEIViewController*>(tabs->widget(1))->numbersLabel()->text(), QStringLiteral("80000"));
+    QCOMPARE(qobject_cast<SelcallScreen*>(tabs->widget(1))->numbersLabel()->text(), QStringLiteral("80000"));
 }
 
 void ShellTest::versionAlert()
 {
-    InfoViewController info(harness().engine());
+    AboutPanel info(harness().engine());
     info.resize(420, 780);
     info.show();
     QVERIFY(QTest::qWaitForWindowExposed(&info));
@@ -109,7 +109,7 @@ void ShellTest::switchingTabsKeepsTheSequencePlaying()
     SonaroWindow window(harness().engine());
     window.show();
     QTabWidget* tabs = window.tabBarController();
-    auto* keypad = qobject_cast<DTMFViewController*>(tabs->widget(0));
+    auto* keypad = qobject_cast<KeypadScreen*>(tabs->widget(0));
     keypad->numbersLabel()->setText(QStringLiteral("12"));
     QTest::mouseClick(keypad->findChild<QAbstractButton*>("callKey"), Qt::LeftButton);
     harness().sleeper().waitForSleep(1);

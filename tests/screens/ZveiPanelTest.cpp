@@ -2,7 +2,7 @@
 
 #include "ScreenHarness.h"
 #include "ToneEngine.h"
-#include "ZVEIViewController.h"
+#include "SelcallScreen.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -19,7 +19,7 @@ using Tones = std::vector<std::vector<int>>;
 void ZveiPanelTest::init()
 {
     harness().reset();
-    panel = std::make_unique<ZVEIViewController>(harness().engine());
+    panel = std::make_unique<SelcallScreen>(harness().engine());
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     harness().log().clear(); // showing the window made the application active
@@ -186,7 +186,7 @@ void ZveiPanelTest::caretSitsUnderTheDigitTheNextKeyOverwrites()
         panel->resize(width, 780);
         QTest::qWait(1);
         SegmentDisplay* display = panel->numbersLabel();
-        for (int position = 0; position < ZVEIViewController::kCodeLength; ++position) {
+        for (int position = 0; position < SelcallScreen::kCodeLength; ++position) {
             QCOMPARE(display->caret(), panel->cursorPos());
             const QRectF cell = display->cellRect(position);
             const QRectF caret = display->caretRect();

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "ZVEIViewController.h"
+#include "SelcallScreen.h"
 
 class ZveiPanelTest : public QObject {
     Q_OBJECT
@@ -24,5 +24,5 @@ private slots:
     void hardwareKeyboardEntersDigits();
 
 private:
-    std::unique_ptr<ZVEIViewController> panel;
+    std::unique_ptr<SelcallScreen> panel;
 };

@@ -1,6 +1,6 @@
-#include "PeoplePicker.h"
+#include "ContactPicker.h"
 
-#include "ui_PeoplePicker.h"
+#include "ui_ContactPicker.h"
 
 #include "EdsAddressBooks.h"
 #include "FitRow.h"
@@ -28,9 +28,9 @@ std::mutex& oneLoadAtATime()
 
 } // namespace
 
-PeoplePicker::PeoplePicker(Loader loader, QString where, QWidget* parent)
+ContactPicker::ContactPicker(Loader loader, QString where, QWidget* parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::PeoplePicker>())
+    , ui(std::make_unique<Ui::ContactPicker>())
     , people_(new QStandardItemModel(this))
     , filter_(new QSortFilterProxyModel(this))
     , progress_(new QTimer(this))
@@ -62,27 +62,27 @@ PeoplePicker::PeoplePicker(Loader loader, QString where, QWidget* parent)
             [this](QListWidgetItem* item) { selectNumber(ui->numbersList->row(item)); });
     connect(ui->backButton, &QAbstractButton::clicked, this, [this] { ui->pages->setCurrentWidget(ui->peoplePage); });
     connect(ui->cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(ui->openFileButton, &QAbstractButton::clicked, this, &PeoplePicker::chooseFile);
+    connect(ui->openFileButton, &QAbstractButton::clicked, this, &ContactPicker::chooseFile);
     progress_->setInterval(100);
-    connect(progress_, &QTimer::timeout, this, &PeoplePicker::showProgress);
+    connect(progress_, &QTimer::timeout, this, &ContactPicker::showProgress);
     // Closed, the picker stops reading at once, not when it is deleted later.
-    connect(this, &QDialog::finished, this, &PeoplePicker::cancelLoad);
+    connect(this, &QDialog::finished, this, &ContactPicker::cancelLoad);
     load(std::move(loader));
 }
 
-PeoplePicker::~PeoplePicker()
+ContactPicker::~ContactPicker()
 {
     cancelLoad();
 }
 
-void PeoplePicker::cancelLoad()
+void ContactPicker::cancelLoad()
 {
     if (loading_)
         loading_->cancel();
     progress_->stop();
 }
 
-void PeoplePicker::load(Loader loader)
+void ContactPicker::load(Loader loader)
 {
     cancelLoad();
     loading_ = std::make_shared<ContactLoading>();
@@ -103,7 +103,7 @@ void PeoplePicker::load(Loader loader)
     }));
 }
 
-void PeoplePicker::showProgress()
+void ContactPicker::showProgress()
 {
     ui->peopleList->hide();
     ui->emptyScroll->show(); // a long folder name scrolls on a short screen
@@ -114,7 +114,7 @@ void PeoplePicker::showProgress()
                                                            + (files > 0 ? tr(" from %n files", nullptr, files) : QString()));
 }
 
-PeoplePicker* PeoplePicker::forUserContacts(QWidget* parent)
+ContactPicker* ContactPicker::forUserContacts(QWidget* parent)
 {
     const QString folder = VCardDirectory::defaultPath();
     auto loader = [folder](ContactLoading& loading) {
@@ -128,10 +128,10 @@ PeoplePicker* PeoplePicker::forUserContacts(QWidget* parent)
         std::move(files.begin(), files.end(), std::back_inserter(cards));
         return cards;
     };
-    return new PeoplePicker(loader, tr("the Evolution address books or %1").arg(folder), parent);
+    return new ContactPicker(loader, tr("the Evolution address books or %1").arg(folder), parent);
 }
 
-void PeoplePicker::showCards(std::vector<ContactCard> cards)
+void ContactPicker::showCards(std::vector<ContactCard> cards)
 {
     progress_->stop();
     std::stable_sort(cards.begin(), cards.end(), [](const ContactCard& a, const ContactCard& b) {
@@ -151,7 +151,7 @@ void PeoplePicker::showCards(std::vector<ContactCard> cards)
     ui->emptyLabel->setText(tr("No contacts with a phone number in\n%1").arg(where_));
 }
 
-void PeoplePicker::selectPerson(int row)
+void ContactPicker::selectPerson(int row)
 {
     const QModelIndex index = filter_->index(row, 0);
     if (!index.isValid())
@@ -165,7 +165,7 @@ void PeoplePicker::selectPerson(int row)
     ui->pages->setCurrentWidget(ui->numbersPage);
 }
 
-void PeoplePicker::selectNumber(int index)
+void ContactPicker::selectNumber(int index)
 {
     if (person_ < 0)
         return;
@@ -177,14 +177,14 @@ void PeoplePicker::selectNumber(int index)
 }
 
 // Another phone's export, or any file of many cards.
-void PeoplePicker::chooseFile()
+void ContactPicker::chooseFile()
 {
     const QString path = QFileDialog::getOpenFileName(this, tr("Open contacts"), QString(), tr("Contacts (*.vcf *.vcard)"));
     if (!path.isEmpty())
         openFile(path);
 }
 
-void PeoplePicker::openFile(const QString& path)
+void ContactPicker::openFile(const QString& path)
 {
     where_ = path;
     ui->pages->setCurrentWidget(ui->peoplePage);

@@ -1,26 +1,26 @@
 #pragma once
 
-#include "ViewController.h"
+#include "Screen.h"
 
 #include <memory>
 
 class ToneEngine;
 namespace Ui {
-class InfoViewController;
+class AboutPanel;
 }
 
 // The information screen: the program's version in a message box.
-class InfoViewController : public ViewController {
+class AboutPanel : public Screen {
     Q_OBJECT
 
 public:
-    explicit InfoViewController(ToneEngine& engine, QWidget* parent = nullptr);
-    ~InfoViewController() override;
+    explicit AboutPanel(ToneEngine& engine, QWidget* parent = nullptr);
+    ~AboutPanel() override;
 
     void versionInfoClick();
     // At the foot of another screen: the version button alone, without the title.
     void setCompact(bool compact);
 
 private:
-    std::unique_ptr<Ui::InfoViewController> ui;
+    std::unique_ptr<Ui::AboutPanel> ui;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SegmentDisplay.h"
-#include "ViewController.h"
+#include "Screen.h"
 
 #include <QButtonGroup>
 #include <QList>
@@ -13,12 +13,12 @@ class QAbstractButton;
 class QComboBox;
 
 namespace Ui {
-class ZVEIViewController;
+class SelcallScreen;
 }
 
 // The ZVEI panel: a five-digit code edited under a wrapping cursor, called once or twice,
 // and the 1750 Hz and 2135 Hz tone calls that sound while held.
-class ZVEIViewController : public ViewController {
+class SelcallScreen : public Screen {
     Q_OBJECT
 
 public:
@@ -27,8 +27,8 @@ public:
     // Who asked for a call, as the engine tells it on.
     static constexpr const char* kCaller = "zvei";
 
-    explicit ZVEIViewController(ToneEngine& engine, QWidget* parent = nullptr);
-    ~ZVEIViewController() override;
+    explicit SelcallScreen(ToneEngine& engine, QWidget* parent = nullptr);
+    ~SelcallScreen() override;
 
     void numberPress(QAbstractButton* sender);
     void backPress(QAbstractButton* sender);
@@ -47,7 +47,7 @@ public:
     int tagOf(QAbstractButton* digit) const { return digitGroup_.id(digit); }
 
 protected:
-    void viewDidLoad() override;
+    void setUpOnFirstShow() override;
     void releaseHeldKeys() override;
     void showSound() override;
     void showCheck(const CheckedCall& call) override;
@@ -62,7 +62,7 @@ private:
     void showCursor();
     void showToneLength();
 
-    std::unique_ptr<Ui::ZVEIViewController> ui;
+    std::unique_ptr<Ui::SelcallScreen> ui;
     QList<QAbstractButton*> digitKeys_;
     QButtonGroup digitGroup_;
     QButtonGroup callGroup_; // once 0, twice 1

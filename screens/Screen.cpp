@@ -1,4 +1,4 @@
-#include "ViewController.h"
+#include "Screen.h"
 
 #include "ToneEngine.h"
 
@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QWindow>
 
-ViewController::ViewController(ToneEngine& engine, QWidget* parent)
+Screen::Screen(ToneEngine& engine, QWidget* parent)
     : QWidget(parent)
     , engine_(&engine)
 {
@@ -32,12 +32,12 @@ ViewController::ViewController(ToneEngine& engine, QWidget* parent)
     });
 }
 
-bool ViewController::soundsNow() const
+bool Screen::soundsNow() const
 {
     return engine_->isTonePlaying() || engine_->isSequencePlaying();
 }
 
-void ViewController::followSound()
+void Screen::followSound()
 {
     showSound();
     if (!soundFollower_.isActive())
@@ -45,12 +45,12 @@ void ViewController::followSound()
 }
 
 
-QString ViewController::keyCharacter(const QKeyEvent& event)
+QString Screen::keyCharacter(const QKeyEvent& event)
 {
     return event.key() < 0x80 ? QString(QChar(event.key())) : QString();
 }
 
-void ViewController::keyPressEvent(QKeyEvent* event)
+void Screen::keyPressEvent(QKeyEvent* event)
 {
     // X repeats a held key as a release and a press of one moment, which Qt marks as a repeat
     // unless, on a busy machine, the press had not arrived when it looked. The tone has stopped
@@ -80,7 +80,7 @@ void ViewController::keyPressEvent(QKeyEvent* event)
 
 // The physical key that was pressed, whatever its text is now: Shift+3 makes "#" when pressed and
 // "3" when let go after Shift. Without scan codes, the key code or the character must match.
-bool ViewController::releasesKeyboardHold(const QKeyEvent& event) const
+bool Screen::releasesKeyboardHold(const QKeyEvent& event) const
 {
     if (event.isAutoRepeat() || !heldByKeyboard_)
         return false;
@@ -89,7 +89,7 @@ bool ViewController::releasesKeyboardHold(const QKeyEvent& event) const
     return event.key() == heldKeyCode_ || buttonTyped(keyCharacter(event)) == heldByKeyboard_;
 }
 
-void ViewController::keyReleaseEvent(QKeyEvent* event)
+void Screen::keyReleaseEvent(QKeyEvent* event)
 {
     // The same key's next repeat, while its tone is already let go.
     if (!heldByKeyboard_ && releasedScanCode_ != 0 && event->nativeScanCode() == releasedScanCode_)
@@ -105,30 +105,30 @@ void ViewController::keyReleaseEvent(QKeyEvent* event)
     keyboardRelease(button);
 }
 
-void ViewController::viewDidLoad()
+void Screen::setUpOnFirstShow()
 {
 }
 
-void ViewController::hideEvent(QHideEvent* event)
+void Screen::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     releaseHeldKeys();
 }
 
-void ViewController::changeEvent(QEvent* event)
+void Screen::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
         releaseHeldKeys();
 }
 
-void ViewController::showEvent(QShowEvent* event)
+void Screen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The shown screen takes the keyboard, so typing reaches its keys.
     setFocus(Qt::OtherFocusReason);
-    if (!viewLoaded_) {
-        viewLoaded_ = true;
-        viewDidLoad();
+    if (!setUp_) {
+        setUp_ = true;
+        setUpOnFirstShow();
     }
 }

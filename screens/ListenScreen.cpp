@@ -1,6 +1,6 @@
-#include "ListenViewController.h"
+#include "ListenScreen.h"
 
-#include "ui_ListenViewController.h"
+#include "ui_ListenScreen.h"
 
 #include "CallLogFile.h"
 #include "CallLogRow.h"
@@ -51,9 +51,9 @@ UserDefaults& storeOf(const ToneEngine& engine)
 
 } // namespace
 
-ListenViewController::ListenViewController(ToneEngine& engine, QWidget* parent)
-    : ViewController(engine, parent)
-    , ui(std::make_unique<Ui::ListenViewController>())
+ListenScreen::ListenScreen(ToneEngine& engine, QWidget* parent)
+    : Screen(engine, parent)
+    , ui(std::make_unique<Ui::ListenScreen>())
     , logPath_(CallLogFile::defaultPath())
 {
     ui->setupUi(this);
@@ -76,7 +76,7 @@ ListenViewController::ListenViewController(ToneEngine& engine, QWidget* parent)
 
 // Upright, one part above the other; on its side, what to listen to on the left, and the
 // buttons, the level and the log on the right. Narrow, the buttons stand one above the other.
-void ListenViewController::fitShapes()
+void ListenScreen::fitShapes()
 {
     FitRow::adopt(ui->buttonRow)->setSpacing(ui->screenLayout->spacing());
     ui->sourceForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
@@ -94,7 +94,7 @@ void ListenViewController::fitShapes()
     shape->setStretch({0, 0, 1, 0, 0, 0, 2}, {0, 0, 0, 1}, {1, 1});
 }
 
-void ListenViewController::fillChoices()
+void ListenScreen::fillChoices()
 {
     for (const SelcallStandard& standard : SelcallStandards::all()) {
         auto* item = new QListWidgetItem(fromView(standard.name), ui->standardsList);
@@ -113,12 +113,12 @@ void ListenViewController::fillChoices()
     ui->inputBox->addItem(tr("System default"), QString()); // the others once listed
 }
 
-void ListenViewController::connectControls()
+void ListenScreen::connectControls()
 {
     connect(ui->listenButton, &QAbstractButton::toggled, this, [this](bool on) { on ? startListening() : stopListening(); });
-    connect(ui->exportButton, &QAbstractButton::clicked, this, &ListenViewController::chooseExport);
-    connect(ui->inputBox, &QComboBox::activated, this, &ListenViewController::rememberChoices);
-    connect(ui->standardsList, &QListWidget::itemChanged, this, &ListenViewController::rememberChoices);
+    connect(ui->exportButton, &QAbstractButton::clicked, this, &ListenScreen::chooseExport);
+    connect(ui->inputBox, &QComboBox::activated, this, &ListenScreen::rememberChoices);
+    connect(ui->standardsList, &QListWidget::itemChanged, this, &ListenScreen::rememberChoices);
     // A finger ticks a standard anywhere on its row, not only on the box: a tap that the box did
     // not take changes it. The list does not say when a press lands on the box, so the state
     // is read as the press arrives.
@@ -127,35 +127,35 @@ void ListenViewController::connectControls()
         if (item->checkState() == pressedTick_)
             item->setCheckState(pressedTick_ == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
-    connect(ui->mqttEdit, &QLineEdit::editingFinished, this, &ListenViewController::rememberChoices);
+    connect(ui->mqttEdit, &QLineEdit::editingFinished, this, &ListenScreen::rememberChoices);
 }
 
-bool ListenViewController::eventFilter(QObject* watched, QEvent* event)
+bool ListenScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->standardsList->viewport() && event->type() == QEvent::MouseButtonPress) {
         if (const QListWidgetItem* item = ui->standardsList->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
             pressedTick_ = item->checkState();
     }
-    return ViewController::eventFilter(watched, event);
+    return Screen::eventFilter(watched, event);
 }
 
 // The session's threads end first: nothing is told to a screen that is going.
-ListenViewController::~ListenViewController()
+ListenScreen::~ListenScreen()
 {
     session_.reset();
     stopPublisher();
     files_.waitForDone();
 }
 
-void ListenViewController::viewDidLoad()
+void ListenScreen::setUpOnFirstShow()
 {
-    ViewController::viewDidLoad();
+    Screen::setUpOnFirstShow();
     loadSettings();
     listInputs();
     setLogFile(logPath_);
 }
 
-void ListenViewController::loadSettings()
+void ListenScreen::loadSettings()
 {
     settings_ = ListenSettings::load(storeOf(*engine_));
     settingsLoaded_ = true;
@@ -169,17 +169,17 @@ void ListenViewController::loadSettings()
     }
 }
 
-void ListenViewController::setNameOf(std::function<QString(const HeardCall&)> nameOf)
+void ListenScreen::setNameOf(std::function<QString(const HeardCall&)> nameOf)
 {
     nameOf_ = std::move(nameOf);
     showCalls();
 }
 
 // Read on the screen's thread; what was heard meanwhile stays after what was read.
-void ListenViewController::setLogFile(const QString& path)
+void ListenScreen::setLogFile(const QString& path)
 {
     logPath_ = path;
-    if (!isViewLoaded())
+    if (!isSetUp())
         return;
     const int loading = ++loading_;
     const qsizetype heardBefore = static_cast<qsizetype>(calls_.size());
@@ -200,7 +200,7 @@ void ListenViewController::setLogFile(const QString& path)
     });
 }
 
-void ListenViewController::listInputs()
+void ListenScreen::listInputs()
 {
     files_.start([this] {
         std::string error;
@@ -222,7 +222,7 @@ void ListenViewController::listInputs()
 }
 
 // What is chosen on the screen is stored at once, and taken up by the listening under way.
-void ListenViewController::rememberChoices()
+void ListenScreen::rememberChoices()
 {
     if (!settingsLoaded_)
         return;
@@ -243,7 +243,7 @@ void ListenViewController::rememberChoices()
         startListening();
 }
 
-void ListenViewController::startListening()
+void ListenScreen::startListening()
 {
     if (!settingsLoaded_)
         loadSettings();
@@ -262,7 +262,7 @@ void ListenViewController::startListening()
     say(tr("Listening to %1.").arg(input), false);
 }
 
-void ListenViewController::stopListening()
+void ListenScreen::stopListening()
 {
     session_->stop();
     stopPublisher();
@@ -273,13 +273,13 @@ void ListenViewController::stopListening()
     say(tr("Not listening."), false);
 }
 
-bool ListenViewController::isListening() const
+bool ListenScreen::isListening() const
 {
     return session_->isListening();
 }
 
 // Nothing when none is set, or with the reason said when the address is not one.
-std::shared_ptr<MqttPublisher> ListenViewController::startPublisher()
+std::shared_ptr<MqttPublisher> ListenScreen::startPublisher()
 {
     if (settings_.mqtt.empty())
         return nullptr;
@@ -294,7 +294,7 @@ std::shared_ptr<MqttPublisher> ListenViewController::startPublisher()
 }
 
 // The broker gets its last messages away from the window.
-void ListenViewController::stopPublisher()
+void ListenScreen::stopPublisher()
 {
     if (!publisher_)
         return;
@@ -302,19 +302,19 @@ void ListenViewController::stopPublisher()
     publisher_.reset();
 }
 
-void ListenViewController::heard(const HeardCall& call, const std::string& json)
+void ListenScreen::heard(const HeardCall& call, const std::string& json)
 {
     if (publisher_)
         publisher_->publish(json);
     keep(call);
 }
 
-void ListenViewController::keepSentCall(const HeardCall& call)
+void ListenScreen::keepSentCall(const HeardCall& call)
 {
     keep(call);
 }
 
-void ListenViewController::keep(const HeardCall& call)
+void ListenScreen::keep(const HeardCall& call)
 {
     calls_.push_back(call);
     if (calls_.size() > kMostShown)
@@ -332,7 +332,7 @@ void ListenViewController::keep(const HeardCall& call)
     emit callsShown();
 }
 
-void ListenViewController::ended(const QString& why)
+void ListenScreen::ended(const QString& why)
 {
     stopPublisher();
     const QSignalBlocker quiet(ui->listenButton);
@@ -342,14 +342,14 @@ void ListenViewController::ended(const QString& why)
     say(tr("Listening stopped: %1").arg(why), true);
 }
 
-void ListenViewController::showLevel(float peak)
+void ListenScreen::showLevel(float peak)
 {
     const double db = peak > 0 ? 20 * std::log10(peak) : -kMeterFloorDb;
     ui->levelMeter->setValue(std::clamp(static_cast<int>(std::lround(kMeterFloorDb + db)), 0, kMeterFloorDb));
 }
 
 // Newest first.
-void ListenViewController::showCalls()
+void ListenScreen::showCalls()
 {
     ui->callList->clear();
     QList<QTreeWidgetItem*> rows;
@@ -359,7 +359,7 @@ void ListenViewController::showCalls()
     emit callsShown();
 }
 
-void ListenViewController::chooseExport()
+void ListenScreen::chooseExport()
 {
     const QString path = QFileDialog::getSaveFileName(this, tr("Export the call log"), QDir::homePath() + QStringLiteral("/calls.csv"),
                                                       tr("CSV files (*.csv)"));
@@ -368,7 +368,7 @@ void ListenViewController::chooseExport()
 }
 
 // The calls shown, with their names as shown; written away from the window.
-void ListenViewController::exportCsv(const QString& path)
+void ListenScreen::exportCsv(const QString& path)
 {
     const QString text = CallLogFile::csv(calls_, nameOf_);
     files_.start([this, path, text] {
@@ -381,18 +381,18 @@ void ListenViewController::exportCsv(const QString& path)
     });
 }
 
-void ListenViewController::say(const QString& text, bool failed)
+void ListenScreen::say(const QString& text, bool failed)
 {
     ui->statusLabel->setText(text);
     Look::set(ui->statusLabel, "failed", failed);
 }
 
-QString ListenViewController::status() const
+QString ListenScreen::status() const
 {
     return ui->statusLabel->text();
 }
 
-int ListenViewController::level() const
+int ListenScreen::level() const
 {
     return ui->levelMeter->value();
 }

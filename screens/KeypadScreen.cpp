@@ -1,21 +1,21 @@
-#include "DTMFViewController.h"
+#include "KeypadScreen.h"
 
-#include "ui_DTMFViewController.h"
+#include "ui_KeypadScreen.h"
 
 #include "CheckWords.h"
 #include "SegmentDisplay.h"
 #include "DtmfTable.h"
 #include "Log.h"
 #include "Look.h"
-#include "PeoplePicker.h"
+#include "ContactPicker.h"
 #include "ShapeGrid.h"
 #include "ToneEngine.h"
 
 #include <QKeyEvent>
 
-DTMFViewController::DTMFViewController(ToneEngine& engine, QWidget* parent)
-    : ViewController(engine, parent)
-    , ui(std::make_unique<Ui::DTMFViewController>())
+KeypadScreen::KeypadScreen(ToneEngine& engine, QWidget* parent)
+    : Screen(engine, parent)
+    , ui(std::make_unique<Ui::KeypadScreen>())
 {
     ui->setupUi(this);
     // On its side: the display and the action keys beside the keypad.
@@ -31,27 +31,27 @@ DTMFViewController::DTMFViewController(ToneEngine& engine, QWidget* parent)
     keyGroup_.setExclusive(false);
     for (int tag = 0; tag < keys_.size(); ++tag)
         keyGroup_.addButton(keys_[tag], tag);
-    connect(&keyGroup_, &QButtonGroup::buttonPressed, this, &DTMFViewController::dtmfKeySelected);
+    connect(&keyGroup_, &QButtonGroup::buttonPressed, this, &KeypadScreen::dtmfKeySelected);
     // Also sent when the finger slides off the key, so no tone sounds on.
-    connect(&keyGroup_, &QButtonGroup::buttonReleased, this, &DTMFViewController::dtmfKeyReleased);
-    connect(ui->backspaceKey, &QAbstractButton::clicked, this, &DTMFViewController::backspaceSelected);
-    connect(ui->callKey, &QAbstractButton::clicked, this, &DTMFViewController::callSelected);
-    connect(ui->contactsKey, &QAbstractButton::clicked, this, &DTMFViewController::openPeoplePicker);
+    connect(&keyGroup_, &QButtonGroup::buttonReleased, this, &KeypadScreen::dtmfKeyReleased);
+    connect(ui->backspaceKey, &QAbstractButton::clicked, this, &KeypadScreen::backspaceSelected);
+    connect(ui->callKey, &QAbstractButton::clicked, this, &KeypadScreen::callSelected);
+    connect(ui->contactsKey, &QAbstractButton::clicked, this, &KeypadScreen::openContactPicker);
 }
 
-DTMFViewController::~DTMFViewController() = default;
+KeypadScreen::~KeypadScreen() = default;
 
-SegmentDisplay* DTMFViewController::numbersLabel() const
+SegmentDisplay* KeypadScreen::numbersLabel() const
 {
     return ui->numbersLabel;
 }
 
-void DTMFViewController::viewDidLoad()
+void KeypadScreen::setUpOnFirstShow()
 {
-    ViewController::viewDidLoad();
+    Screen::setUpOnFirstShow();
 }
 
-void DTMFViewController::dtmfKeySelected(QAbstractButton* sender)
+void KeypadScreen::dtmfKeySelected(QAbstractButton* sender)
 {
     if (engine_->isTonePlaying()) {
         Log::line("DEBUG: we're already playing!");
@@ -68,24 +68,24 @@ void DTMFViewController::dtmfKeySelected(QAbstractButton* sender)
     followSound();
 }
 
-void DTMFViewController::dtmfKeyReleased()
+void KeypadScreen::dtmfKeyReleased()
 {
     engine_->stopDtmfTonePlay();
 }
 
-void DTMFViewController::dtmfKeyToNumbersLabel(const QString& key)
+void KeypadScreen::dtmfKeyToNumbersLabel(const QString& key)
 {
     ui->numbersLabel->setText(ui->numbersLabel->text() + key);
 }
 
-void DTMFViewController::backspaceSelected()
+void KeypadScreen::backspaceSelected()
 {
     const QString text = ui->numbersLabel->text();
     if (!text.isEmpty())
         ui->numbersLabel->setText(text.left(text.size() - 1));
 }
 
-void DTMFViewController::callSelected()
+void KeypadScreen::callSelected()
 {
     if (!engine_->startCall({ToneEngine::Call::Kind::Dtmf, ui->numbersLabel->text().toStdU16String(), false, {}, kCaller})) {
         ui->numbersLabel->flashRefusal();
@@ -96,7 +96,7 @@ void DTMFViewController::callSelected()
 }
 
 // On the display while it still shows what was sent.
-void DTMFViewController::showCheck(const CheckedCall& call)
+void KeypadScreen::showCheck(const CheckedCall& call)
 {
     if (ui->numbersLabel->text() == QString::fromStdString(call.code))
         ui->numbersLabel->showCheck(CheckWords::good(call), CheckWords::line(call));
@@ -104,7 +104,7 @@ void DTMFViewController::showCheck(const CheckedCall& call)
 
 // The key whose tone a call sounds lights up, and the display marks its character, in step with
 // what is heard; while anything sounds the other keys look unavailable.
-void DTMFViewController::showSound()
+void KeypadScreen::showSound()
 {
     SequenceProgress::Sounding sounding{};
     const bool calling = engine_->soundingStep(sounding) && sounding.kind == SequenceProgress::Kind::Dtmf;
@@ -118,12 +118,12 @@ void DTMFViewController::showSound()
 }
 
 // Over the keypad; nothing stops meanwhile. A picked number replaces the dial string.
-void DTMFViewController::openPeoplePicker()
+void KeypadScreen::openContactPicker()
 {
     Log::line("DEBUG: openPeoplePicker");
-    picker_ = pickerFactory_ ? pickerFactory_(this) : PeoplePicker::forUserContacts(this);
+    picker_ = pickerFactory_ ? pickerFactory_(this) : ContactPicker::forUserContacts(this);
     picker_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(picker_, &PeoplePicker::numberPicked, this, [this](const QString& number) {
+    connect(picker_, &ContactPicker::numberPicked, this, [this](const QString& number) {
         ui->numbersLabel->setText(QString::fromStdU16String(
             ToneEngine::normalizePhoneNumberFromString(number.toStdU16String())));
         if (parentWidget())
@@ -133,7 +133,7 @@ void DTMFViewController::openPeoplePicker()
     picker_->open();
 }
 
-QAbstractButton* DTMFViewController::keyForText(const QString& text) const
+QAbstractButton* KeypadScreen::keyForText(const QString& text) const
 {
     for (QAbstractButton* key : keys_) {
         if (key->text() == text)
@@ -143,19 +143,19 @@ QAbstractButton* DTMFViewController::keyForText(const QString& text) const
 }
 
 // A hardware keyboard presses and releases the same keys as a finger does.
-void DTMFViewController::keyboardPress(QAbstractButton* key)
+void KeypadScreen::keyboardPress(QAbstractButton* key)
 {
     key->setDown(true);
     dtmfKeySelected(key);
 }
 
-void DTMFViewController::keyboardRelease(QAbstractButton* key)
+void KeypadScreen::keyboardRelease(QAbstractButton* key)
 {
     key->setDown(false);
     dtmfKeyReleased();
 }
 
-void DTMFViewController::releaseHeldKeys()
+void KeypadScreen::releaseHeldKeys()
 {
     bool held = keyboardHeld() != nullptr;
     forgetKeyboardHold();

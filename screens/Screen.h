@@ -8,16 +8,16 @@ class QKeyEvent;
 class ToneEngine;
 struct CheckedCall;
 
-// A screen of the tab bar. Its view is built in the constructor but "loads" (viewDidLoad)
-// only when it is first shown, after the application has loaded its settings.
-class ViewController : public QWidget {
+// A screen of the window's tabs. Its widgets are built in the constructor; it sets them up from
+// the engine (setUpOnFirstShow) only when first shown, after the application has loaded its settings.
+class Screen : public QWidget {
     Q_OBJECT
 
 public:
     // The engine is the screen's for its whole life; it is not owned.
-    explicit ViewController(ToneEngine& engine, QWidget* parent = nullptr);
+    explicit Screen(ToneEngine& engine, QWidget* parent = nullptr);
 
-    bool isViewLoaded() const { return viewLoaded_; }
+    bool isSetUp() const { return setUp_; }
     // A call this screen asked for was heard back (the window's "Check each call").
     virtual void showCheck(const CheckedCall& /*call*/) {}
 
@@ -45,7 +45,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
-    virtual void viewDidLoad();
+    virtual void setUpOnFirstShow();
     // While the engine is busy the screen follows the sound: showSound() runs every frame of
     // the display, on the sound's clock, until the engine is idle again, and once more then.
     void followSound();
@@ -73,6 +73,6 @@ private:
     // The last keyboard hold let go: X's repeat of a held key presses it again at the same moment.
     quint32 releasedScanCode_ = 0;
     ulong releasedAt_ = 0;
-    bool viewLoaded_ = false;
+    bool setUp_ = false;
     QTimer soundFollower_;
 };

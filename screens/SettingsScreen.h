@@ -2,7 +2,7 @@
 
 #include "StoredSettings.h"
 
-#include "ViewController.h"
+#include "Screen.h"
 
 #include <QTimer>
 
@@ -16,20 +16,20 @@ class FloatSlider;
 class QLabel;
 class UserDefaults;
 namespace Ui {
-class SettingsViewController;
+class SettingsScreen;
 }
 
 // The five engine settings, one slider each. A move takes effect at once; only a save
 // reaches the user's store; the defaults come back with a reset. Below them, the sound device and
 // radio, and whether each call is heard back: a choice stored as soon as it is made.
-class SettingsViewController : public ViewController {
+class SettingsScreen : public Screen {
     Q_OBJECT
 
 public:
     static constexpr int kRows = StoredSettings::kCount;
 
-    explicit SettingsViewController(ToneEngine& engine, QWidget* parent = nullptr);
-    ~SettingsViewController() override;
+    explicit SettingsScreen(ToneEngine& engine, QWidget* parent = nullptr);
+    ~SettingsScreen() override;
 
     void changeSetting(FloatSlider* sender);
     void resetToDefaults();
@@ -57,7 +57,7 @@ public:
     QLabel* saveStatusLabel() const;
 
 protected:
-    void viewDidLoad() override;
+    void setUpOnFirstShow() override;
 
 private:
     struct Row {
@@ -73,7 +73,7 @@ private:
     void chooseCheckCalls(bool on);
     UserDefaults& store() const;
 
-    std::unique_ptr<Ui::SettingsViewController> ui;
+    std::unique_ptr<Ui::SettingsScreen> ui;
     std::array<Row, kRows> rows_;
     QTimer saveStatusTimer_;
     MonitorLookup lookup_;

@@ -1,6 +1,6 @@
-#include "InfoViewController.h"
+#include "AboutPanel.h"
 
-#include "ui_InfoViewController.h"
+#include "ui_AboutPanel.h"
 
 #include "BundleInfo.h"
 #include "Touch.h"
@@ -13,23 +13,23 @@
 
 #include <algorithm>
 
-InfoViewController::InfoViewController(ToneEngine& engine, QWidget* parent)
-    : ViewController(engine, parent)
-    , ui(std::make_unique<Ui::InfoViewController>())
+AboutPanel::AboutPanel(ToneEngine& engine, QWidget* parent)
+    : Screen(engine, parent)
+    , ui(std::make_unique<Ui::AboutPanel>())
 {
     ui->setupUi(this);
-    connect(ui->versionButton, &QAbstractButton::clicked, this, &InfoViewController::versionInfoClick);
+    connect(ui->versionButton, &QAbstractButton::clicked, this, &AboutPanel::versionInfoClick);
 }
 
-InfoViewController::~InfoViewController() = default;
+AboutPanel::~AboutPanel() = default;
 
-void InfoViewController::setCompact(bool compact)
+void AboutPanel::setCompact(bool compact)
 {
     ui->titleLabel->setVisible(!compact);
     ui->descriptionLabel->setVisible(!compact);
 }
 
-void InfoViewController::versionInfoClick()
+void AboutPanel::versionInfoClick()
 {
     auto* alert = new QMessageBox(QMessageBox::NoIcon, tr("Information"),
                                   tr("Version %1").arg(QString::fromStdString(BundleInfo::version())),

@@ -1,6 +1,6 @@
-#include "ZVEIViewController.h"
+#include "SelcallScreen.h"
 
-#include "ui_ZVEIViewController.h"
+#include "ui_SelcallScreen.h"
 
 #include "CheckWords.h"
 #include "ShapeGrid.h"
@@ -24,9 +24,9 @@ constexpr int kToneCallFrequencies[] = {1750, 2135};
 
 } // namespace
 
-ZVEIViewController::ZVEIViewController(ToneEngine& engine, QWidget* parent)
-    : ViewController(engine, parent)
-    , ui(std::make_unique<Ui::ZVEIViewController>())
+SelcallScreen::SelcallScreen(ToneEngine& engine, QWidget* parent)
+    : Screen(engine, parent)
+    , ui(std::make_unique<Ui::SelcallScreen>())
 {
     ui->setupUi(this);
     // On its side: the standard, the display and the calls beside the digits.
@@ -40,7 +40,7 @@ ZVEIViewController::ZVEIViewController(ToneEngine& engine, QWidget* parent)
     for (const SelcallStandard& standard : SelcallStandards::all())
         ui->standardBox->addItem(QString::fromUtf8(standard.name.data(), static_cast<qsizetype>(standard.name.size())),
                                  QString::fromUtf8(standard.id.data(), static_cast<qsizetype>(standard.id.size())));
-    connect(ui->standardBox, &QComboBox::activated, this, &ZVEIViewController::chooseStandard);
+    connect(ui->standardBox, &QComboBox::activated, this, &SelcallScreen::chooseStandard);
     setFocusPolicy(Qt::StrongFocus);
     digitKeys_ = {ui->digit1, ui->digit2, ui->digit3, ui->digit4, ui->digit5,
                   ui->digit6, ui->digit7, ui->digit8, ui->digit9, ui->digit0};
@@ -52,29 +52,29 @@ ZVEIViewController::ZVEIViewController(ToneEngine& engine, QWidget* parent)
     callGroup_.addButton(ui->callTwiceKey, 1);
     toneGroup_.addButton(ui->tone1750Key, 0);
     toneGroup_.addButton(ui->tone2135Key, 1);
-    connect(&digitGroup_, &QButtonGroup::buttonClicked, this, &ZVEIViewController::numberPress);
+    connect(&digitGroup_, &QButtonGroup::buttonClicked, this, &SelcallScreen::numberPress);
     connect(ui->backKey, &QAbstractButton::clicked, this, [this] { backPress(ui->backKey); });
-    connect(&callGroup_, &QButtonGroup::buttonClicked, this, &ZVEIViewController::callSelected);
-    connect(&toneGroup_, &QButtonGroup::buttonPressed, this, &ZVEIViewController::rCallSelected);
+    connect(&callGroup_, &QButtonGroup::buttonClicked, this, &SelcallScreen::callSelected);
+    connect(&toneGroup_, &QButtonGroup::buttonPressed, this, &SelcallScreen::rCallSelected);
     // Also sent when the finger slides off the key, so no tone sounds on.
-    connect(&toneGroup_, &QButtonGroup::buttonReleased, this, &ZVEIViewController::rCallReleased);
+    connect(&toneGroup_, &QButtonGroup::buttonReleased, this, &SelcallScreen::rCallReleased);
 }
 
-ZVEIViewController::~ZVEIViewController() = default;
+SelcallScreen::~SelcallScreen() = default;
 
-QComboBox* ZVEIViewController::standardBox() const
+QComboBox* SelcallScreen::standardBox() const
 {
     return ui->standardBox;
 }
 
-SegmentDisplay* ZVEIViewController::numbersLabel() const
+SegmentDisplay* SelcallScreen::numbersLabel() const
 {
     return ui->numbersLabel;
 }
 
-void ZVEIViewController::viewDidLoad()
+void SelcallScreen::setUpOnFirstShow()
 {
-    ViewController::viewDidLoad();
+    Screen::setUpOnFirstShow();
     cursorPos_ = 0;
     showCursor();
     const RadioSettings radio = RadioSettings::load(*engine_->defaults());
@@ -84,14 +84,14 @@ void ZVEIViewController::viewDidLoad()
     showToneLength();
 }
 
-void ZVEIViewController::showEvent(QShowEvent* event)
+void SelcallScreen::showEvent(QShowEvent* event)
 {
-    ViewController::showEvent(event);
-    if (isViewLoaded())
+    Screen::showEvent(event);
+    if (isSetUp())
         showToneLength();
 }
 
-void ZVEIViewController::chooseStandard(int index)
+void SelcallScreen::chooseStandard(int index)
 {
     if (index < 0 || index >= SelcallStandards::kCount)
         return;
@@ -104,7 +104,7 @@ void ZVEIViewController::chooseStandard(int index)
 }
 
 // ZVEI-1 keeps the step of the settings; the others tell their own length.
-void ZVEIViewController::showToneLength()
+void SelcallScreen::showToneLength()
 {
     const SelcallStandard standard = engine_->selcallStandard();
     const bool stored = standard.id == SelcallStandards::zvei1().id;
@@ -113,7 +113,7 @@ void ZVEIViewController::showToneLength()
                                         : tr("%1 ms tones").arg(std::lround(seconds * 1000)));
 }
 
-void ZVEIViewController::numberPress(QAbstractButton* sender)
+void SelcallScreen::numberPress(QAbstractButton* sender)
 {
     const int tag = digitGroup_.id(sender);
     Log::line("DEBUG: senderTag: %d, cursorPos: %d", tag, cursorPos_);
@@ -124,7 +124,7 @@ void ZVEIViewController::numberPress(QAbstractButton* sender)
     showCursor();
 }
 
-void ZVEIViewController::backPress(QAbstractButton*)
+void SelcallScreen::backPress(QAbstractButton*)
 {
     Log::line("DEBUG: backPress, cursorPos: %d", cursorPos_);
     if (cursorPos_ < 0 || cursorPos_ >= kCodeLength)
@@ -134,7 +134,7 @@ void ZVEIViewController::backPress(QAbstractButton*)
     showCursor();
 }
 
-void ZVEIViewController::replaceAtCursor(const QString& digit)
+void SelcallScreen::replaceAtCursor(const QString& digit)
 {
     QString code = ui->numbersLabel->text();
     code.replace(cursorPos_, 1, digit);
@@ -142,12 +142,12 @@ void ZVEIViewController::replaceAtCursor(const QString& digit)
 }
 
 // A caret under the digit that the next key overwrites.
-void ZVEIViewController::showCursor()
+void SelcallScreen::showCursor()
 {
     ui->numbersLabel->setCaret(cursorPos_);
 }
 
-void ZVEIViewController::callSelected(QAbstractButton* sender)
+void SelcallScreen::callSelected(QAbstractButton* sender)
 {
     const int tag = callGroup_.id(sender);
     if (tag != 0 && tag != 1)
@@ -161,7 +161,7 @@ void ZVEIViewController::callSelected(QAbstractButton* sender)
 }
 
 // On the display while it still shows what was sent.
-void ZVEIViewController::showCheck(const CheckedCall& call)
+void SelcallScreen::showCheck(const CheckedCall& call)
 {
     if (ui->numbersLabel->text() == QString::fromStdString(call.code))
         ui->numbersLabel->showCheck(CheckWords::good(call), CheckWords::line(call));
@@ -169,7 +169,7 @@ void ZVEIViewController::showCheck(const CheckedCall& call)
 
 // The digit a call sounds is marked, in step with what is heard; the calls look unavailable
 // while anything sounds.
-void ZVEIViewController::showSound()
+void SelcallScreen::showSound()
 {
     SequenceProgress::Sounding sounding{};
     const bool calling = engine_->soundingStep(sounding) && sounding.kind == SequenceProgress::Kind::Zvei;
@@ -179,7 +179,7 @@ void ZVEIViewController::showSound()
         Look::set(call, "dimmed", busy);
 }
 
-void ZVEIViewController::rCallSelected(QAbstractButton* sender)
+void SelcallScreen::rCallSelected(QAbstractButton* sender)
 {
     const int tag = toneGroup_.id(sender);
     engine_->stopZveiTonePlay();
@@ -188,12 +188,12 @@ void ZVEIViewController::rCallSelected(QAbstractButton* sender)
     followSound();
 }
 
-void ZVEIViewController::rCallReleased(QAbstractButton*)
+void SelcallScreen::rCallReleased(QAbstractButton*)
 {
     engine_->stopZveiTonePlay();
 }
 
-void ZVEIViewController::releaseHeldKeys()
+void SelcallScreen::releaseHeldKeys()
 {
     forgetKeyboardHold();
     for (QAbstractButton* tone : {ui->tone1750Key, ui->tone2135Key}) {
@@ -205,7 +205,7 @@ void ZVEIViewController::releaseHeldKeys()
     }
 }
 
-QAbstractButton* ZVEIViewController::buttonTyped(const QString& character) const
+QAbstractButton* SelcallScreen::buttonTyped(const QString& character) const
 {
     for (QAbstractButton* key : digitKeys_) {
         if (key->text() == character)
@@ -214,7 +214,7 @@ QAbstractButton* ZVEIViewController::buttonTyped(const QString& character) const
     return nullptr;
 }
 
-bool ZVEIViewController::keyboardBackspace()
+bool SelcallScreen::keyboardBackspace()
 {
     backPress(ui->backKey);
     return true;

@@ -2,7 +2,7 @@
 
 #include "HeardCall.h"
 #include "ListenSettings.h"
-#include "ViewController.h"
+#include "Screen.h"
 
 #include <QThreadPool>
 
@@ -14,7 +14,7 @@ class ListenSession;
 class MqttPublisher;
 class QTreeWidgetItem;
 namespace Ui {
-class ListenViewController;
+class ListenScreen;
 }
 
 // The receiver: listens to a sound input for DTMF, the call tones and the chosen selective calls,
@@ -24,15 +24,15 @@ class ListenViewController;
 //
 // The input is heard on the session's thread; the log is read and written on a thread of the
 // screen's own, one job after another. The window's thread never waits on either.
-class ListenViewController : public ViewController {
+class ListenScreen : public Screen {
     Q_OBJECT
 
 public:
     // Calls kept on the screen; the file keeps its own bound.
     static constexpr size_t kMostShown = 2000;
 
-    explicit ListenViewController(ToneEngine& engine, QWidget* parent = nullptr);
-    ~ListenViewController() override;
+    explicit ListenScreen(ToneEngine& engine, QWidget* parent = nullptr);
+    ~ListenScreen() override;
 
     // Where the log is kept; the user's own file unless a test says otherwise. Read afresh.
     void setLogFile(const QString& path);
@@ -58,7 +58,7 @@ signals:
     void exported(bool ok);
 
 protected:
-    void viewDidLoad() override;
+    void setUpOnFirstShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -78,7 +78,7 @@ private:
     void stopPublisher();
     void say(const QString& text, bool failed);
 
-    std::unique_ptr<Ui::ListenViewController> ui;
+    std::unique_ptr<Ui::ListenScreen> ui;
     std::unique_ptr<ListenSession> session_;
     std::shared_ptr<MqttPublisher> publisher_;
     QThreadPool files_; // one thread: the log's writes stay in order

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PeoplePicker.h"
+#include "ContactPicker.h"
 #include "SegmentDisplay.h"
-#include "ViewController.h"
+#include "Screen.h"
 
 #include <QButtonGroup>
 #include <QList>
@@ -15,26 +15,26 @@ class ToneEngine;
 class QAbstractButton;
 
 namespace Ui {
-class DTMFViewController;
+class KeypadScreen;
 }
 
 // The keypad: a held key sounds its DTMF pair and appends its character to the dial string;
 // the call key plays the whole string key by key.
-class DTMFViewController : public ViewController {
+class KeypadScreen : public Screen {
     Q_OBJECT
 
 public:
     // Who asked for a call, as the engine tells it on.
     static constexpr const char* kCaller = "keypad";
 
-    explicit DTMFViewController(ToneEngine& engine, QWidget* parent = nullptr);
-    ~DTMFViewController() override;
+    explicit KeypadScreen(ToneEngine& engine, QWidget* parent = nullptr);
+    ~KeypadScreen() override;
 
     void dtmfKeySelected(QAbstractButton* sender);
     void dtmfKeyReleased();
     void backspaceSelected();
     void callSelected();
-    void openPeoplePicker();
+    void openContactPicker();
 
     SegmentDisplay* numbersLabel() const;
     // The twelve telephone keys in tag order, "1" to "#".
@@ -43,12 +43,12 @@ public:
     int tagOf(QAbstractButton* key) const { return keyGroup_.id(key); }
 
     // Where the picker takes its contacts from; the user's own unless set.
-    using PickerFactory = std::function<PeoplePicker*(QWidget* parent)>;
-    void setPeoplePickerFactory(PickerFactory factory) { pickerFactory_ = std::move(factory); }
-    PeoplePicker* peoplePicker() const { return picker_; }
+    using PickerFactory = std::function<ContactPicker*(QWidget* parent)>;
+    void setContactPickerFactory(PickerFactory factory) { pickerFactory_ = std::move(factory); }
+    ContactPicker* peoplePicker() const { return picker_; }
 
 protected:
-    void viewDidLoad() override;
+    void setUpOnFirstShow() override;
     void releaseHeldKeys() override;
     void showSound() override;
     void showCheck(const CheckedCall& call) override;
@@ -70,9 +70,9 @@ private:
     void dtmfKeyToNumbersLabel(const QString& key);
     QAbstractButton* keyForText(const QString& text) const;
 
-    std::unique_ptr<Ui::DTMFViewController> ui;
+    std::unique_ptr<Ui::KeypadScreen> ui;
     QList<QAbstractButton*> keys_;
     QButtonGroup keyGroup_;
     PickerFactory pickerFactory_;
-    QPointer<PeoplePicker> picker_;
+    QPointer<ContactPicker> picker_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SavedCodesFile.h"
-#include "ViewController.h"
+#include "Screen.h"
 
 #include <QThread>
 
@@ -11,7 +11,7 @@
 class ToneEngine;
 class QListWidgetItem;
 namespace Ui {
-class SavedCodesViewController;
+class CodesScreen;
 }
 
 // The codes an operator calls again and again: one tap calls one. In edit mode a tap only picks
@@ -21,15 +21,15 @@ class SavedCodesViewController;
 // The file is read and written on a thread of the screen's own, one job after another: a large
 // file, or another window holding its lock, never freezes the window. Each job reads the codes
 // afresh and the screen shows them once it is done.
-class SavedCodesViewController : public ViewController {
+class CodesScreen : public Screen {
     Q_OBJECT
 
 public:
     // Who asked for a call, as the engine tells it on.
     static constexpr const char* kCaller = "codes";
 
-    explicit SavedCodesViewController(ToneEngine& engine, QWidget* parent = nullptr);
-    ~SavedCodesViewController() override;
+    explicit CodesScreen(ToneEngine& engine, QWidget* parent = nullptr);
+    ~CodesScreen() override;
 
     // Where the codes are kept; the user's own file unless a test says otherwise.
     void setFile(const QString& path);
@@ -56,7 +56,7 @@ signals:
     void codesShown();
 
 protected:
-    void viewDidLoad() override;
+    void setUpOnFirstShow() override;
     void showCheck(const CheckedCall& call) override;
 
 private:
@@ -74,7 +74,7 @@ private:
     void say(const QString& text, bool failed = false);
     QString selectedName() const;
 
-    std::unique_ptr<Ui::SavedCodesViewController> ui;
+    std::unique_ptr<Ui::CodesScreen> ui;
     QString path_;
     QThread fileThread_;
     QObject fileContext_; // lives on fileThread_: the jobs run there, in order

@@ -13,7 +13,7 @@ class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTimer;
 namespace Ui {
-class PeoplePicker;
+class ContactPicker;
 }
 
 // Picks one phone number of one person, over the keypad: a searchable list of the people who
@@ -23,7 +23,7 @@ class PeoplePicker;
 // how far the load has got. Closing the picker stops its load between two cards, and a new load
 // waits for the one before it to stop: never two at once, and nothing left reading after the
 // window has gone.
-class PeoplePicker : public QDialog {
+class ContactPicker : public QDialog {
     Q_OBJECT
 
 public:
@@ -31,12 +31,12 @@ public:
 
     // The loader runs on a worker thread and should stop soon once the load is cancelled; where
     // says where the contacts come from, for the message shown when there are none.
-    PeoplePicker(Loader loader, QString where, QWidget* parent = nullptr);
-    ~PeoplePicker() override;
+    ContactPicker(Loader loader, QString where, QWidget* parent = nullptr);
+    ~ContactPicker() override;
 
     // The user's contacts: Evolution's address books (GNOME, Phosh) and the vCard folder of
     // Plasma Mobile and KDE Connect.
-    static PeoplePicker* forUserContacts(QWidget* parent);
+    static ContactPicker* forUserContacts(QWidget* parent);
 
     void selectPerson(int row); // a row of the people list as shown (filtered)
     void selectNumber(int index);
@@ -54,7 +54,7 @@ private:
     void showCards(std::vector<ContactCard> cards);
     void chooseFile();
 
-    std::unique_ptr<Ui::PeoplePicker> ui;
+    std::unique_ptr<Ui::ContactPicker> ui;
     QStandardItemModel* people_;
     QSortFilterProxyModel* filter_;
     QTimer* progress_;

@@ -1,8 +1,8 @@
-#include "SavedCodesViewController.h"
+#include "CodesScreen.h"
 
 #include "CheckWords.h"
 
-#include "ui_SavedCodesViewController.h"
+#include "ui_CodesScreen.h"
 
 #include "FitRow.h"
 #include "ShapeGrid.h"
@@ -24,9 +24,9 @@ QString standardName(const QString& id)
 
 } // namespace
 
-SavedCodesViewController::SavedCodesViewController(ToneEngine& engine, QWidget* parent)
-    : ViewController(engine, parent)
-    , ui(std::make_unique<Ui::SavedCodesViewController>())
+CodesScreen::CodesScreen(ToneEngine& engine, QWidget* parent)
+    : Screen(engine, parent)
+    , ui(std::make_unique<Ui::CodesScreen>())
     , path_(SavedCodesFile::defaultPath())
 {
     ui->setupUi(this);
@@ -42,11 +42,11 @@ SavedCodesViewController::SavedCodesViewController(ToneEngine& engine, QWidget* 
     fileContext_.moveToThread(&fileThread_);
     fileThread_.setObjectName(QStringLiteral("saved codes"));
     fileThread_.start();
-    connect(ui->codeList, &QListWidget::itemClicked, this, &SavedCodesViewController::codeTapped);
-    connect(ui->saveDialStringButton, &QAbstractButton::clicked, this, &SavedCodesViewController::saveDialString);
-    connect(ui->saveZveiCodeButton, &QAbstractButton::clicked, this, &SavedCodesViewController::saveZveiCode);
-    connect(ui->renameButton, &QAbstractButton::clicked, this, &SavedCodesViewController::renameSelected);
-    connect(ui->deleteButton, &QAbstractButton::clicked, this, &SavedCodesViewController::deleteSelected);
+    connect(ui->codeList, &QListWidget::itemClicked, this, &CodesScreen::codeTapped);
+    connect(ui->saveDialStringButton, &QAbstractButton::clicked, this, &CodesScreen::saveDialString);
+    connect(ui->saveZveiCodeButton, &QAbstractButton::clicked, this, &CodesScreen::saveZveiCode);
+    connect(ui->renameButton, &QAbstractButton::clicked, this, &CodesScreen::renameSelected);
+    connect(ui->deleteButton, &QAbstractButton::clicked, this, &CodesScreen::deleteSelected);
     connect(ui->editButton, &QAbstractButton::toggled, this, [this](bool editing) {
         ui->renameButton->setEnabled(editing);
         ui->deleteButton->setEnabled(editing);
@@ -57,20 +57,20 @@ SavedCodesViewController::SavedCodesViewController(ToneEngine& engine, QWidget* 
 }
 
 // A job under way finishes first; what it would show is dropped with the screen.
-SavedCodesViewController::~SavedCodesViewController()
+CodesScreen::~CodesScreen()
 {
     fileThread_.quit();
     fileThread_.wait();
 }
 
-void SavedCodesViewController::setFile(const QString& path)
+void CodesScreen::setFile(const QString& path)
 {
     path_ = path;
-    if (isViewLoaded())
+    if (isSetUp())
         reload();
 }
 
-void SavedCodesViewController::inBackground(FileJob job)
+void CodesScreen::inBackground(FileJob job)
 {
     ++pending_;
     QMetaObject::invokeMethod(&fileContext_, [this, path = path_, job = std::move(job)] {
@@ -82,7 +82,7 @@ void SavedCodesViewController::inBackground(FileJob job)
 
 // Each job ends by reading the codes afresh: what is shown is what the file holds.
 // The job's own problems are taken by value: the load that follows clears the file's list.
-SavedCodesViewController::FileOutcome SavedCodesViewController::readAfter(SavedCodesFile& file, QStringList problems,
+CodesScreen::FileOutcome CodesScreen::readAfter(SavedCodesFile& file, QStringList problems,
                                                                        const QString& said)
 {
     FileOutcome outcome;
@@ -93,38 +93,38 @@ SavedCodesViewController::FileOutcome SavedCodesViewController::readAfter(SavedC
     return outcome;
 }
 
-void SavedCodesViewController::setCurrentCodes(std::function<QString()> dialString, std::function<QString()> zveiCode)
+void CodesScreen::setCurrentCodes(std::function<QString()> dialString, std::function<QString()> zveiCode)
 {
     dialString_ = std::move(dialString);
     zveiCode_ = std::move(zveiCode);
 }
 
-void SavedCodesViewController::viewDidLoad()
+void CodesScreen::setUpOnFirstShow()
 {
-    ViewController::viewDidLoad();
+    Screen::setUpOnFirstShow();
     reload();
 }
 
-QString SavedCodesViewController::status() const
+QString CodesScreen::status() const
 {
     return ui->statusLabel->text();
 }
 
-void SavedCodesViewController::say(const QString& text, bool failed)
+void CodesScreen::say(const QString& text, bool failed)
 {
     ui->statusLabel->setText(text);
     Look::set(ui->statusLabel, "failed", failed);
 }
 
 // Read afresh, since another window may have saved meanwhile.
-void SavedCodesViewController::reload()
+void CodesScreen::reload()
 {
     if (pending_ == 0 && codes_.empty())
         say(tr("Loading the saved codes…"));
     inBackground([](SavedCodesFile& file) { return readAfter(file, {}, {}); });
 }
 
-void SavedCodesViewController::showOutcome(const FileOutcome& outcome)
+void CodesScreen::showOutcome(const FileOutcome& outcome)
 {
     --pending_;
     const QString selected = selectedName();
@@ -151,20 +151,20 @@ void SavedCodesViewController::showOutcome(const FileOutcome& outcome)
     emit codesShown();
 }
 
-QString SavedCodesViewController::selectedName() const
+QString CodesScreen::selectedName() const
 {
     const QListWidgetItem* item = ui->codeList->currentItem();
     return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
-void SavedCodesViewController::codeTapped(QListWidgetItem* item)
+void CodesScreen::codeTapped(QListWidgetItem* item)
 {
     if (!item || ui->editButton->isChecked())
         return;
     callCode(item->data(Qt::UserRole).toString());
 }
 
-bool SavedCodesViewController::callCode(const QString& name)
+bool CodesScreen::callCode(const QString& name)
 {
     const auto found = std::find_if(codes_.begin(), codes_.end(), [&](const SavedCode& code) { return code.name == name; });
     if (found == codes_.end())
@@ -189,12 +189,12 @@ bool SavedCodesViewController::callCode(const QString& name)
     return true;
 }
 
-void SavedCodesViewController::showCheck(const CheckedCall& call)
+void CodesScreen::showCheck(const CheckedCall& call)
 {
     say(tr("%1: %2").arg(calling_, CheckWords::line(call)), !CheckWords::good(call));
 }
 
-QString SavedCodesViewController::askName(const QString& title, const QString& proposal)
+QString CodesScreen::askName(const QString& title, const QString& proposal)
 {
     QInputDialog dialog(this);
     dialog.setWindowTitle(title);
@@ -206,7 +206,7 @@ QString SavedCodesViewController::askName(const QString& title, const QString& p
     return ok ? name : QString();
 }
 
-bool SavedCodesViewController::saveCode(SavedCode code)
+bool CodesScreen::saveCode(SavedCode code)
 {
     code.name = code.name.trimmed();
     if (code.name.isEmpty() || code.code.isEmpty())
@@ -219,7 +219,7 @@ bool SavedCodesViewController::saveCode(SavedCode code)
     return true;
 }
 
-void SavedCodesViewController::saveDialString()
+void CodesScreen::saveDialString()
 {
     const QString keys = dialString_ ? dialString_() : QString();
     if (keys.isEmpty()) {
@@ -229,7 +229,7 @@ void SavedCodesViewController::saveDialString()
     saveCode({askName(tr("Save the dial string %1").arg(keys), QString()), SavedCode::Kind::Dtmf, keys, {}, false});
 }
 
-void SavedCodesViewController::saveZveiCode()
+void CodesScreen::saveZveiCode()
 {
     const QString code = zveiCode_ ? zveiCode_() : QString();
     const SelcallStandard standard = engine_->selcallStandard();
@@ -238,7 +238,7 @@ void SavedCodesViewController::saveZveiCode()
               ui->twiceBox->isChecked()});
 }
 
-void SavedCodesViewController::renameSelected()
+void CodesScreen::renameSelected()
 {
     const QString from = selectedName();
     if (from.isEmpty())
@@ -254,7 +254,7 @@ void SavedCodesViewController::renameSelected()
     });
 }
 
-void SavedCodesViewController::deleteSelected()
+void CodesScreen::deleteSelected()
 {
     const QString name = selectedName();
     if (name.isEmpty())

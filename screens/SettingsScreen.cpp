@@ -1,6 +1,6 @@
-#include "SettingsViewController.h"
+#include "SettingsScreen.h"
 
-#include "ui_SettingsViewController.h"
+#include "ui_SettingsScreen.h"
 
 #include "FitRow.h"
 #include "FloatSlider.h"
@@ -36,9 +36,9 @@ int32_t wholeHertz(float value)
 
 } // namespace
 
-SettingsViewController::SettingsViewController(ToneEngine& engine, QWidget* parent)
-    : ViewController(engine, parent)
-    , ui(std::make_unique<Ui::SettingsViewController>())
+SettingsScreen::SettingsScreen(ToneEngine& engine, QWidget* parent)
+    : Screen(engine, parent)
+    , ui(std::make_unique<Ui::SettingsScreen>())
 {
     ui->setupUi(this);
     FitRow::adopt(ui->buttonRow)->setSpacing(ui->pageLayout->spacing());
@@ -51,10 +51,10 @@ SettingsViewController::SettingsViewController(ToneEngine& engine, QWidget* pare
         slider->setRange(setting(tag).minimum, setting(tag).maximum);
         connect(slider, &FloatSlider::valueMoved, this, [this, slider] { changeSetting(slider); });
     }
-    connect(ui->resetButton, &QAbstractButton::clicked, this, &SettingsViewController::resetToDefaults);
-    connect(ui->saveButton, &QAbstractButton::clicked, this, &SettingsViewController::saveSettings);
-    connect(ui->radioButton, &QAbstractButton::clicked, this, &SettingsViewController::openRadioSettings);
-    connect(ui->checkCallsBox, &QAbstractButton::clicked, this, &SettingsViewController::chooseCheckCalls);
+    connect(ui->resetButton, &QAbstractButton::clicked, this, &SettingsScreen::resetToDefaults);
+    connect(ui->saveButton, &QAbstractButton::clicked, this, &SettingsScreen::saveSettings);
+    connect(ui->radioButton, &QAbstractButton::clicked, this, &SettingsScreen::openRadioSettings);
+    connect(ui->checkCallsBox, &QAbstractButton::clicked, this, &SettingsScreen::chooseCheckCalls);
     ui->checkCallsBox->setEnabled(false);
     // The word on a save stays a few seconds.
     saveStatusTimer_.setSingleShot(true);
@@ -62,17 +62,17 @@ SettingsViewController::SettingsViewController(ToneEngine& engine, QWidget* pare
     connect(&saveStatusTimer_, &QTimer::timeout, ui->saveStatusLabel, &QLabel::clear);
 }
 
-QLabel* SettingsViewController::saveStatusLabel() const
+QLabel* SettingsScreen::saveStatusLabel() const
 {
     return ui->saveStatusLabel;
 }
 
-SettingsViewController::~SettingsViewController() = default;
+SettingsScreen::~SettingsScreen() = default;
 
 // The sliders show the engine's values of this moment: the settings the first activation loaded.
-void SettingsViewController::viewDidLoad()
+void SettingsScreen::setUpOnFirstShow()
 {
-    ViewController::viewDidLoad();
+    Screen::setUpOnFirstShow();
     lookForMonitor();
     for (int tag = 0; tag < kRows; ++tag) {
         const float value = setting(tag).get(*engine_);
@@ -85,7 +85,7 @@ void SettingsViewController::viewDidLoad()
 // printf's own rounding, as the platform formats: 0.25 shows as "0.2". The sample rate also says
 // what it does: every tone is played at 44100 Hz, so at any other rate it sounds off pitch by the
 // ratio 44100 : rate, and DTMF may stop decoding.
-QString SettingsViewController::formatted(int tag, float value)
+QString SettingsScreen::formatted(int tag, float value)
 {
     char text[64];
     const QByteArray format = tr(setting(tag).sliderFormat).toUtf8();
@@ -99,17 +99,17 @@ QString SettingsViewController::formatted(int tag, float value)
     return shown;
 }
 
-void SettingsViewController::showValue(int tag)
+void SettingsScreen::showValue(int tag)
 {
     label(tag)->setText(formatted(tag, slider(tag)->value()));
 }
 
-void SettingsViewController::applyToEngine(int tag, float value)
+void SettingsScreen::applyToEngine(int tag, float value)
 {
     setting(tag).set(*engine_, value);
 }
 
-void SettingsViewController::changeSetting(FloatSlider* sender)
+void SettingsScreen::changeSetting(FloatSlider* sender)
 {
     const int tag = sender->property("tag").toInt();
     const float value = sender->value();
@@ -120,7 +120,7 @@ void SettingsViewController::changeSetting(FloatSlider* sender)
     label(tag)->setText(formatted(tag, value));
 }
 
-void SettingsViewController::resetToDefaults()
+void SettingsScreen::resetToDefaults()
 {
     for (int tag = 0; tag < kRows; ++tag)
         slider(tag)->setValue(setting(tag).defaultValue);
@@ -131,7 +131,7 @@ void SettingsViewController::resetToDefaults()
 }
 
 // All five together or none: a crash never leaves half a save. The screen says which it was.
-void SettingsViewController::saveSettings()
+void SettingsScreen::saveSettings()
 {
     UserDefaults* store = engine_->defaults();
     for (int tag = 0; tag < kRows; ++tag)
@@ -142,12 +142,12 @@ void SettingsViewController::saveSettings()
     saveStatusTimer_.start();
 }
 
-void SettingsViewController::addAtFoot(QWidget* part)
+void SettingsScreen::addAtFoot(QWidget* part)
 {
     ui->pageLayout->addWidget(part);
 }
 
-void SettingsViewController::openRadioSettings()
+void SettingsScreen::openRadioSettings()
 {
     UserDefaults* store = engine_->defaults();
     std::string unavailable;
@@ -166,21 +166,21 @@ void SettingsViewController::openRadioSettings()
     lookForMonitor();
 }
 
-UserDefaults& SettingsViewController::store() const
+UserDefaults& SettingsScreen::store() const
 {
     return engine_->defaults() ? *engine_->defaults() : UserDefaults::standardUserDefaults();
 }
 
 // Whether the chosen device can be heard back is asked away from the window: a sound server may be
 // slow to answer. Until it has, and where it cannot be, the box cannot be ticked.
-void SettingsViewController::lookForMonitor()
+void SettingsScreen::lookForMonitor()
 {
     const int asked = ++monitorAsked_;
     const std::string device = RadioSettings::load(store()).outputDevice;
     ui->checkCallsBox->setEnabled(false);
     ui->checkCallsNote->setText(tr("Looking for the sound device's monitor…"));
     Look::set(ui->checkCallsNote, "failed", false);
-    QPointer<SettingsViewController> self(this);
+    QPointer<SettingsScreen> self(this);
     std::thread([self, asked, device, lookup = lookup_ ? lookup_ : MonitorLookup(&SdlCaptureDevice::monitorOf)] {
         std::string why;
         const bool found = !lookup(device, why).empty();
@@ -191,7 +191,7 @@ void SettingsViewController::lookForMonitor()
     }).detach();
 }
 
-void SettingsViewController::showMonitor(int asked, bool found, const QString& why)
+void SettingsScreen::showMonitor(int asked, bool found, const QString& why)
 {
     if (asked != monitorAsked_)
         return; // another device was chosen since
@@ -203,7 +203,7 @@ void SettingsViewController::showMonitor(int asked, bool found, const QString& w
     Look::set(ui->checkCallsNote, "failed", !found);
 }
 
-void SettingsViewController::chooseCheckCalls(bool on)
+void SettingsScreen::chooseCheckCalls(bool on)
 {
     // This one setting alone: the others stay as stored, also one that cannot be read.
     UserDefaults& store = this->store();
