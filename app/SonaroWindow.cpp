@@ -70,8 +70,8 @@ SonaroWindow::SonaroWindow(ToneEngine& engine, QWidget* parent)
         const RadioSettings radio = RadioSettings::load(engine_.defaults() ? *engine_.defaults() : UserDefaults::standardUserDefaults());
         checker_->setOutput(radio.outputDevice, radio.checkEachCall);
     });
-    codesScreen_->setCurrentCodes([this] { return dtmfScreen_->numbersLabel()->text(); },
-                                  [this] { return zveiScreen_->numbersLabel()->text(); });
+    codesScreen_->setCurrentCodes([this] { return dtmfScreen_->display()->text(); },
+                                  [this] { return zveiScreen_->display()->text(); });
     Touch::prepare(this);
     resize(kFirstSize);
     // Told on the checker's thread; the window stays until it has stopped telling.
@@ -103,7 +103,7 @@ void SonaroWindow::showChecked(const CheckedCall& call)
 // Five tabs share a phone's width; the version sits at the foot of the settings.
 void SonaroWindow::addScreens()
 {
-    QTabWidget* tabs = ui->tabBarController;
+    QTabWidget* tabs = ui->tabs;
     dtmfScreen_ = new KeypadScreen(engine_, tabs);
     zveiScreen_ = new SelcallScreen(engine_, tabs);
     codesScreen_ = new CodesScreen(engine_, tabs);
@@ -124,9 +124,9 @@ void SonaroWindow::addScreens()
     connect(codesScreen_, &CodesScreen::codesShown, listenScreen_, [this, nameOf] { listenScreen_->setNameOf(nameOf); });
 }
 
-QTabWidget* SonaroWindow::tabBarController() const
+QTabWidget* SonaroWindow::tabs() const
 {
-    return ui->tabBarController;
+    return ui->tabs;
 }
 
 void SonaroWindow::showFirst()
@@ -151,8 +151,8 @@ void SonaroWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Log::line("DEBUG: window %dx%d", width(), height());
-    const int tabs = std::max(1, ui->tabBarController->count());
-    ui->tabBarController->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(width() / tabs));
+    const int tabs = std::max(1, ui->tabs->count());
+    ui->tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(width() / tabs));
 }
 
 // The radio is reached on its own thread: the window never waits for it, and shows above the

@@ -35,7 +35,7 @@ public:
     explicit SonaroWindow(ToneEngine& engine, QWidget* parent = nullptr);
     ~SonaroWindow() override;
 
-    QTabWidget* tabBarController() const;
+    QTabWidget* tabs() const;
 
     // Shows the window for the first time: a phone's shape where the screen has room for it with
     // a frame and a panel, and otherwise maximized, so that the shell fits it to what the screen

@@ -85,7 +85,7 @@ bool fillCodes(CodesScreen& codes, const QTemporaryDir& folder)
 // The light and German pictures show the screens that change most.
 bool shootScreens(SonaroWindow& window, const QDir& out, const QString& suffix)
 {
-    QTabWidget* tabs = window.tabBarController();
+    QTabWidget* tabs = window.tabs();
     auto* panel = qobject_cast<SelcallScreen*>(tabs->widget(1));
     const char* names[] = {"keypad", "zvei", "codes", "listen", "settings"};
     const std::vector<int> shown = suffix.isEmpty() ? std::vector<int>{0, 1, 2, 3, 4} : std::vector<int>{0, 1, 4};
@@ -94,7 +94,7 @@ bool shootScreens(SonaroWindow& window, const QDir& out, const QString& suffix)
         QTest::qWait(50);
         if (index == 1) {
             for (const int tag : {0, 1, 2})
-                panel->numberPress(panel->digitKeys()[tag]);
+                panel->digitClicked(panel->digitKeys()[tag]);
         }
         if (!save(shoot(window), out, QString::fromLatin1(names[index]) + suffix))
             return false;
@@ -114,7 +114,7 @@ bool shootPhone(SonaroWindow& window, const QDir& out, const QString& suffix)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QString shape = screen.width() > screen.height() ? QStringLiteral("landscape-") : QStringLiteral("phone-");
-    QTabWidget* tabs = window.tabBarController();
+    QTabWidget* tabs = window.tabs();
     const char* names[] = {"keypad", "zvei", "codes", "listen", "settings"};
     for (int index = 0; index < tabs->count(); ++index) {
         tabs->setCurrentIndex(index);
@@ -128,15 +128,15 @@ bool shootPhone(SonaroWindow& window, const QDir& out, const QString& suffix)
 // A long number, a call in progress and the contact picker, on the keypad.
 bool shootKeypad(SonaroWindow& window, ToneEngine& engine, const QDir& out)
 {
-    QTabWidget* tabs = window.tabBarController();
+    QTabWidget* tabs = window.tabs();
     auto* keypad = qobject_cast<KeypadScreen*>(tabs->widget(0));
     // A number longer than the display: drawn smaller, then its end after an ellipsis.
     tabs->setCurrentIndex(0);
-    keypad->numbersLabel()->setText(QStringLiteral("004930123456789,,12#0049301234567"));
+    keypad->display()->setText(QStringLiteral("004930123456789,,12#0049301234567"));
     if (!save(shoot(window), out, QStringLiteral("keypad-long")))
         return false;
     // A call in progress: the key sounding lit, its character marked, the other keys dimmed.
-    keypad->numbersLabel()->setText(QStringLiteral("*3100#"));
+    keypad->display()->setText(QStringLiteral("*3100#"));
     QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), Qt::LeftButton);
     QTest::qWait(50 + 2 * 110 + 35); // into the third tone
     if (!save(shoot(window), out, QStringLiteral("keypad-call")))
@@ -146,7 +146,7 @@ bool shootKeypad(SonaroWindow& window, ToneEngine& engine, const QDir& out)
     keypad->setContactPickerFactory(
         [](QWidget* parent) { return new ContactPicker(&madeUpPeople, QStringLiteral("made-up people"), parent); });
     keypad->openContactPicker();
-    ContactPicker* picker = keypad->peoplePicker();
+    ContactPicker* picker = keypad->contactPicker();
     if (!picker || !QTest::qWaitFor([picker] { return picker->isLoaded(); }, 5000)) {
         std::fprintf(stderr, "sonaro-screenshots: the contact picker did not load\n");
         return false;
@@ -186,9 +186,9 @@ int main(int argc, char** argv)
     window.show();
 
     const QDir out(arguments.first());
-    qobject_cast<KeypadScreen*>(window.tabBarController()->widget(0))->numbersLabel()->setText(QStringLiteral("0049301234567"));
+    qobject_cast<KeypadScreen*>(window.tabs()->widget(0))->display()->setText(QStringLiteral("0049301234567"));
     QTemporaryDir codesFolder;
-    auto* codes = qobject_cast<CodesScreen*>(window.tabBarController()->widget(2));
+    auto* codes = qobject_cast<CodesScreen*>(window.tabs()->widget(2));
     const bool shot = fillCodes(*codes, codesFolder)
         && (phone ? shootPhone(window, out, german ? QStringLiteral("-de") : QString())
                   : shootScreens(window, out, suffix) && (!suffix.isEmpty() || shootKeypad(window, *engine, out)));

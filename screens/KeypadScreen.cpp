@@ -20,7 +20,7 @@ KeypadScreen::KeypadScreen(ToneEngine& engine, QWidget* parent)
     ui->setupUi(this);
     // On its side: the display and the action keys beside the keypad.
     auto* shape = new ShapeGrid(ui->screenLayout, this);
-    shape->place(ui->numbersLabel, {0, 0});
+    shape->place(ui->display, {0, 0});
     shape->place(ui->actionRow, {1, 0});
     shape->place(ui->keypad, {0, 1, 2, 1});
     shape->setStretch({0, 1, 0}, {1, 0}, {1, 1});
@@ -31,19 +31,19 @@ KeypadScreen::KeypadScreen(ToneEngine& engine, QWidget* parent)
     keyGroup_.setExclusive(false);
     for (int tag = 0; tag < keys_.size(); ++tag)
         keyGroup_.addButton(keys_[tag], tag);
-    connect(&keyGroup_, &QButtonGroup::buttonPressed, this, &KeypadScreen::dtmfKeySelected);
+    connect(&keyGroup_, &QButtonGroup::buttonPressed, this, &KeypadScreen::keyPressed);
     // Also sent when the finger slides off the key, so no tone sounds on.
-    connect(&keyGroup_, &QButtonGroup::buttonReleased, this, &KeypadScreen::dtmfKeyReleased);
-    connect(ui->backspaceKey, &QAbstractButton::clicked, this, &KeypadScreen::backspaceSelected);
-    connect(ui->callKey, &QAbstractButton::clicked, this, &KeypadScreen::callSelected);
+    connect(&keyGroup_, &QButtonGroup::buttonReleased, this, &KeypadScreen::keyReleased);
+    connect(ui->backspaceKey, &QAbstractButton::clicked, this, &KeypadScreen::backspaceClicked);
+    connect(ui->callKey, &QAbstractButton::clicked, this, &KeypadScreen::callClicked);
     connect(ui->contactsKey, &QAbstractButton::clicked, this, &KeypadScreen::openContactPicker);
 }
 
 KeypadScreen::~KeypadScreen() = default;
 
-SegmentDisplay* KeypadScreen::numbersLabel() const
+SegmentDisplay* KeypadScreen::display() const
 {
-    return ui->numbersLabel;
+    return ui->display;
 }
 
 void KeypadScreen::setUpOnFirstShow()
@@ -51,11 +51,11 @@ void KeypadScreen::setUpOnFirstShow()
     Screen::setUpOnFirstShow();
 }
 
-void KeypadScreen::dtmfKeySelected(QAbstractButton* sender)
+void KeypadScreen::keyPressed(QAbstractButton* sender)
 {
     if (engine_->isTonePlaying()) {
         Log::line("DEBUG: we're already playing!");
-        ui->numbersLabel->flashRefusal();
+        ui->display->flashRefusal();
         return;
     }
     const int tag = keyGroup_.id(sender);
@@ -64,42 +64,42 @@ void KeypadScreen::dtmfKeySelected(QAbstractButton* sender)
         return;
     const DtmfKey& key = DtmfTable::keys[static_cast<size_t>(tag)];
     engine_->startDtmfTonePlayWithFreq1AndFre2q(key.lowFrequency, key.highFrequency);
-    dtmfKeyToNumbersLabel(QString(QChar(key.character)));
+    appendToDisplay(QString(QChar(key.character)));
     followSound();
 }
 
-void KeypadScreen::dtmfKeyReleased()
+void KeypadScreen::keyReleased()
 {
     engine_->stopDtmfTonePlay();
 }
 
-void KeypadScreen::dtmfKeyToNumbersLabel(const QString& key)
+void KeypadScreen::appendToDisplay(const QString& key)
 {
-    ui->numbersLabel->setText(ui->numbersLabel->text() + key);
+    ui->display->setText(ui->display->text() + key);
 }
 
-void KeypadScreen::backspaceSelected()
+void KeypadScreen::backspaceClicked()
 {
-    const QString text = ui->numbersLabel->text();
+    const QString text = ui->display->text();
     if (!text.isEmpty())
-        ui->numbersLabel->setText(text.left(text.size() - 1));
+        ui->display->setText(text.left(text.size() - 1));
 }
 
-void KeypadScreen::callSelected()
+void KeypadScreen::callClicked()
 {
-    if (!engine_->startCall({ToneEngine::Call::Kind::Dtmf, ui->numbersLabel->text().toStdU16String(), false, {}, kCaller})) {
-        ui->numbersLabel->flashRefusal();
+    if (!engine_->startCall({ToneEngine::Call::Kind::Dtmf, ui->display->text().toStdU16String(), false, {}, kCaller})) {
+        ui->display->flashRefusal();
         return;
     }
-    ui->numbersLabel->clearCheck();
+    ui->display->clearCheck();
     followSound();
 }
 
 // On the display while it still shows what was sent.
 void KeypadScreen::showCheck(const CheckedCall& call)
 {
-    if (ui->numbersLabel->text() == QString::fromStdString(call.code))
-        ui->numbersLabel->showCheck(CheckWords::good(call), CheckWords::line(call));
+    if (ui->display->text() == QString::fromStdString(call.code))
+        ui->display->showCheck(CheckWords::good(call), CheckWords::line(call));
 }
 
 // The key whose tone a call sounds lights up, and the display marks its character, in step with
@@ -110,7 +110,7 @@ void KeypadScreen::showSound()
     const bool calling = engine_->soundingStep(sounding) && sounding.kind == SequenceProgress::Kind::Dtmf;
     const bool busy = soundsNow();
     QAbstractButton* lit = calling ? keyForText(QString(QChar(sounding.key))) : nullptr;
-    ui->numbersLabel->setMarked(calling ? sounding.index : -1);
+    ui->display->setMarked(calling ? sounding.index : -1);
     for (QAbstractButton* key : keys_) {
         Look::set(key, "sounding", key == lit);
         Look::set(key, "dimmed", busy && key != lit && !key->isDown());
@@ -124,7 +124,7 @@ void KeypadScreen::openContactPicker()
     picker_ = pickerFactory_ ? pickerFactory_(this) : ContactPicker::forUserContacts(this);
     picker_->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker_, &ContactPicker::numberPicked, this, [this](const QString& number) {
-        ui->numbersLabel->setText(QString::fromStdU16String(
+        ui->display->setText(QString::fromStdU16String(
             ToneEngine::normalizePhoneNumberFromString(number.toStdU16String())));
         if (parentWidget())
             parentWidget()->update();
@@ -146,13 +146,13 @@ QAbstractButton* KeypadScreen::keyForText(const QString& text) const
 void KeypadScreen::keyboardPress(QAbstractButton* key)
 {
     key->setDown(true);
-    dtmfKeySelected(key);
+    keyPressed(key);
 }
 
 void KeypadScreen::keyboardRelease(QAbstractButton* key)
 {
     key->setDown(false);
-    dtmfKeyReleased();
+    keyReleased();
 }
 
 void KeypadScreen::releaseHeldKeys()
@@ -164,5 +164,5 @@ void KeypadScreen::releaseHeldKeys()
         key->setDown(false);
     }
     if (held && engine_)
-        dtmfKeyReleased();
+        keyReleased();
 }

@@ -30,13 +30,13 @@ public:
     explicit KeypadScreen(ToneEngine& engine, QWidget* parent = nullptr);
     ~KeypadScreen() override;
 
-    void dtmfKeySelected(QAbstractButton* sender);
-    void dtmfKeyReleased();
-    void backspaceSelected();
-    void callSelected();
+    void keyPressed(QAbstractButton* sender);
+    void keyReleased();
+    void backspaceClicked();
+    void callClicked();
     void openContactPicker();
 
-    SegmentDisplay* numbersLabel() const;
+    SegmentDisplay* display() const;
     // The twelve telephone keys in tag order, "1" to "#".
     const QList<QAbstractButton*>& keys() const { return keys_; }
     // A key's tag: its row in the DTMF table; -1 for a button that is no key.
@@ -45,7 +45,7 @@ public:
     // Where the picker takes its contacts from; the user's own unless set.
     using PickerFactory = std::function<ContactPicker*(QWidget* parent)>;
     void setContactPickerFactory(PickerFactory factory) { pickerFactory_ = std::move(factory); }
-    ContactPicker* peoplePicker() const { return picker_; }
+    ContactPicker* contactPicker() const { return picker_; }
 
 protected:
     void setUpOnFirstShow() override;
@@ -57,17 +57,17 @@ protected:
     void keyboardRelease(QAbstractButton* key) override;
     bool keyboardBackspace() override
     {
-        backspaceSelected();
+        backspaceClicked();
         return true;
     }
     bool keyboardEnter() override
     {
-        callSelected();
+        callClicked();
         return true;
     }
 
 private:
-    void dtmfKeyToNumbersLabel(const QString& key);
+    void appendToDisplay(const QString& key);
     QAbstractButton* keyForText(const QString& text) const;
 
     std::unique_ptr<Ui::KeypadScreen> ui;

@@ -32,7 +32,7 @@ SelcallScreen::SelcallScreen(ToneEngine& engine, QWidget* parent)
     // On its side: the standard, the display and the calls beside the digits.
     auto* shape = new ShapeGrid(ui->screenLayout, this);
     shape->place(ui->standardRow, {0, 0});
-    shape->place(ui->numbersLabel, {1, 0});
+    shape->place(ui->display, {1, 0});
     shape->place(ui->callRow, {2, 0});
     shape->place(ui->toneRow, {3, 0});
     shape->place(ui->digitPad, {0, 1, 4, 1});
@@ -52,12 +52,12 @@ SelcallScreen::SelcallScreen(ToneEngine& engine, QWidget* parent)
     callGroup_.addButton(ui->callTwiceKey, 1);
     toneGroup_.addButton(ui->tone1750Key, 0);
     toneGroup_.addButton(ui->tone2135Key, 1);
-    connect(&digitGroup_, &QButtonGroup::buttonClicked, this, &SelcallScreen::numberPress);
-    connect(ui->backKey, &QAbstractButton::clicked, this, [this] { backPress(ui->backKey); });
-    connect(&callGroup_, &QButtonGroup::buttonClicked, this, &SelcallScreen::callSelected);
-    connect(&toneGroup_, &QButtonGroup::buttonPressed, this, &SelcallScreen::rCallSelected);
+    connect(&digitGroup_, &QButtonGroup::buttonClicked, this, &SelcallScreen::digitClicked);
+    connect(ui->backKey, &QAbstractButton::clicked, this, [this] { backClicked(ui->backKey); });
+    connect(&callGroup_, &QButtonGroup::buttonClicked, this, &SelcallScreen::callClicked);
+    connect(&toneGroup_, &QButtonGroup::buttonPressed, this, &SelcallScreen::toneKeyPressed);
     // Also sent when the finger slides off the key, so no tone sounds on.
-    connect(&toneGroup_, &QButtonGroup::buttonReleased, this, &SelcallScreen::rCallReleased);
+    connect(&toneGroup_, &QButtonGroup::buttonReleased, this, &SelcallScreen::toneKeyReleased);
 }
 
 SelcallScreen::~SelcallScreen() = default;
@@ -67,9 +67,9 @@ QComboBox* SelcallScreen::standardBox() const
     return ui->standardBox;
 }
 
-SegmentDisplay* SelcallScreen::numbersLabel() const
+SegmentDisplay* SelcallScreen::display() const
 {
-    return ui->numbersLabel;
+    return ui->display;
 }
 
 void SelcallScreen::setUpOnFirstShow()
@@ -113,7 +113,7 @@ void SelcallScreen::showToneLength()
                                         : tr("%1 ms tones").arg(std::lround(seconds * 1000)));
 }
 
-void SelcallScreen::numberPress(QAbstractButton* sender)
+void SelcallScreen::digitClicked(QAbstractButton* sender)
 {
     const int tag = digitGroup_.id(sender);
     Log::line("DEBUG: senderTag: %d, cursorPos: %d", tag, cursorPos_);
@@ -124,7 +124,7 @@ void SelcallScreen::numberPress(QAbstractButton* sender)
     showCursor();
 }
 
-void SelcallScreen::backPress(QAbstractButton*)
+void SelcallScreen::backClicked(QAbstractButton*)
 {
     Log::line("DEBUG: backPress, cursorPos: %d", cursorPos_);
     if (cursorPos_ < 0 || cursorPos_ >= kCodeLength)
@@ -136,35 +136,35 @@ void SelcallScreen::backPress(QAbstractButton*)
 
 void SelcallScreen::replaceAtCursor(const QString& digit)
 {
-    QString code = ui->numbersLabel->text();
+    QString code = ui->display->text();
     code.replace(cursorPos_, 1, digit);
-    ui->numbersLabel->setText(code);
+    ui->display->setText(code);
 }
 
 // A caret under the digit that the next key overwrites.
 void SelcallScreen::showCursor()
 {
-    ui->numbersLabel->setCaret(cursorPos_);
+    ui->display->setCaret(cursorPos_);
 }
 
-void SelcallScreen::callSelected(QAbstractButton* sender)
+void SelcallScreen::callClicked(QAbstractButton* sender)
 {
     const int tag = callGroup_.id(sender);
     if (tag != 0 && tag != 1)
         return;
-    if (!engine_->startCall({ToneEngine::Call::Kind::Selcall, ui->numbersLabel->text().toStdU16String(), tag == 1, {}, kCaller})) {
-        ui->numbersLabel->flashRefusal();
+    if (!engine_->startCall({ToneEngine::Call::Kind::Selcall, ui->display->text().toStdU16String(), tag == 1, {}, kCaller})) {
+        ui->display->flashRefusal();
         return;
     }
-    ui->numbersLabel->clearCheck();
+    ui->display->clearCheck();
     followSound();
 }
 
 // On the display while it still shows what was sent.
 void SelcallScreen::showCheck(const CheckedCall& call)
 {
-    if (ui->numbersLabel->text() == QString::fromStdString(call.code))
-        ui->numbersLabel->showCheck(CheckWords::good(call), CheckWords::line(call));
+    if (ui->display->text() == QString::fromStdString(call.code))
+        ui->display->showCheck(CheckWords::good(call), CheckWords::line(call));
 }
 
 // The digit a call sounds is marked, in step with what is heard; the calls look unavailable
@@ -173,13 +173,13 @@ void SelcallScreen::showSound()
 {
     SequenceProgress::Sounding sounding{};
     const bool calling = engine_->soundingStep(sounding) && sounding.kind == SequenceProgress::Kind::Zvei;
-    ui->numbersLabel->setMarked(calling ? sounding.index : -1);
+    ui->display->setMarked(calling ? sounding.index : -1);
     const bool busy = soundsNow();
     for (QAbstractButton* call : {ui->callOnceKey, ui->callTwiceKey})
         Look::set(call, "dimmed", busy);
 }
 
-void SelcallScreen::rCallSelected(QAbstractButton* sender)
+void SelcallScreen::toneKeyPressed(QAbstractButton* sender)
 {
     const int tag = toneGroup_.id(sender);
     engine_->stopZveiTonePlay();
@@ -188,7 +188,7 @@ void SelcallScreen::rCallSelected(QAbstractButton* sender)
     followSound();
 }
 
-void SelcallScreen::rCallReleased(QAbstractButton*)
+void SelcallScreen::toneKeyReleased(QAbstractButton*)
 {
     engine_->stopZveiTonePlay();
 }
@@ -200,7 +200,7 @@ void SelcallScreen::releaseHeldKeys()
         if (tone->isDown()) {
             tone->setDown(false);
             if (engine_)
-                rCallReleased(tone);
+                toneKeyReleased(tone);
         }
     }
 }
@@ -216,6 +216,6 @@ QAbstractButton* SelcallScreen::buttonTyped(const QString& character) const
 
 bool SelcallScreen::keyboardBackspace()
 {
-    backPress(ui->backKey);
+    backClicked(ui->backKey);
     return true;
 }

@@ -30,15 +30,15 @@ public:
     explicit SelcallScreen(ToneEngine& engine, QWidget* parent = nullptr);
     ~SelcallScreen() override;
 
-    void numberPress(QAbstractButton* sender);
-    void backPress(QAbstractButton* sender);
-    void callSelected(QAbstractButton* sender);
-    void rCallSelected(QAbstractButton* sender);
-    void rCallReleased(QAbstractButton* sender);
+    void digitClicked(QAbstractButton* sender);
+    void backClicked(QAbstractButton* sender);
+    void callClicked(QAbstractButton* sender);
+    void toneKeyPressed(QAbstractButton* sender);
+    void toneKeyReleased(QAbstractButton* sender);
     // The standard the calls are sent in; stored at once, as a radio is set up once.
     void chooseStandard(int index);
 
-    SegmentDisplay* numbersLabel() const;
+    SegmentDisplay* display() const;
     QComboBox* standardBox() const;
     int cursorPos() const { return cursorPos_; }
     // The ten digit keys in tag order, "1" to "9", then "0".
@@ -52,7 +52,7 @@ protected:
     void showSound() override;
     void showCheck(const CheckedCall& call) override;
     QAbstractButton* buttonTyped(const QString& character) const override;
-    void keyboardPress(QAbstractButton* digit) override { numberPress(digit); }
+    void keyboardPress(QAbstractButton* digit) override { digitClicked(digit); }
     bool keyboardBackspace() override;
     // The step may have moved on the settings screen meanwhile.
     void showEvent(QShowEvent* event) override;

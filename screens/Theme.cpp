@@ -86,11 +86,11 @@ const char* const kSheet = R"(
         QListView#peopleList::item:selected, QListWidget#numbersList::item:selected { background: @accent; }
         QLabel#personLabel { font-size: 20pt; font-weight: 600; }
         QLabel#emptyLabel { color: @muted; }
-        QLabel#numbersLabel {
+        QLabel#display {
             background: #0a1a10; color: #7cf59a; border: 2px solid #1f3b2a; border-radius: 12px;
             padding: 10px 14px;
         }
-        QLabel#numbersLabel[refused="true"] { border-color: #c0392b; }
+        QLabel#display[refused="true"] { border-color: #c0392b; }
         QLabel#saveStatusLabel { color: @good; }
         QLabel#saveStatusLabel[failed="true"] { color: #ff8a7a; }
         QLabel#titleLabel { font-size: 30pt; font-weight: 700; }

@@ -52,7 +52,7 @@ private:
     template <typename Screen>
     static Screen* screen(SonaroWindow& window, int tab)
     {
-        return qobject_cast<Screen*>(window.tabBarController()->widget(tab));
+        return qobject_cast<Screen*>(window.tabs()->widget(tab));
     }
     // Calls what the display shows and waits for the engine to be free again.
     void call(SegmentDisplay* display, QAbstractButton* callKey, const QString& code);
@@ -93,7 +93,7 @@ void GuiCallCheckTest::theSettingSaysWhetherCallsCanBeChecked()
 {
     SonaroWindow window(engine);
     QVERIFY(start(window));
-    window.tabBarController()->setCurrentIndex(4);
+    window.tabs()->setCurrentIndex(4);
     auto* box = window.findChild<QCheckBox*>(QStringLiteral("checkCallsBox"));
     auto* note = window.findChild<QLabel*>(QStringLiteral("checkCallsNote"));
     QVERIFY(box && note);
@@ -103,7 +103,7 @@ void GuiCallCheckTest::theSettingSaysWhetherCallsCanBeChecked()
     if (!monitors())
         QVERIFY2(note->text().startsWith(QStringLiteral("Unavailable: the sound system offers no monitor of 'Radio'")),
                  qPrintable(note->text()));
-    window.tabBarController()->setCurrentIndex(0);
+    window.tabs()->setCurrentIndex(0);
 }
 
 void GuiCallCheckTest::cleanCallsAreTickedAndLoggedVerified()
@@ -118,14 +118,14 @@ void GuiCallCheckTest::cleanCallsAreTickedAndLoggedVerified()
     auto* listen = screen<ListenScreen>(window, 3);
     QVERIFY(keypad && zvei && listen);
 
-    call(keypad->numbersLabel(), keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), QStringLiteral("1234567890"));
-    QTRY_VERIFY_WITH_TIMEOUT(!keypad->numbersLabel()->checkShown().isEmpty(), 3000);
-    QCOMPARE(keypad->numbersLabel()->checkShown(), QStringLiteral("✓ Heard as sent"));
-    QVERIFY(!keypad->numbersLabel()->checkIsWarning());
+    call(keypad->display(), keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), QStringLiteral("1234567890"));
+    QTRY_VERIFY_WITH_TIMEOUT(!keypad->display()->checkShown().isEmpty(), 3000);
+    QCOMPARE(keypad->display()->checkShown(), QStringLiteral("✓ Heard as sent"));
+    QVERIFY(!keypad->display()->checkIsWarning());
 
-    call(zvei->numbersLabel(), zvei->findChild<QAbstractButton*>(QStringLiteral("callTwiceKey")), QStringLiteral("21534"));
-    QTRY_VERIFY_WITH_TIMEOUT(!zvei->numbersLabel()->checkShown().isEmpty(), 3000);
-    QCOMPARE(zvei->numbersLabel()->checkShown(), QStringLiteral("✓ Heard as sent"));
+    call(zvei->display(), zvei->findChild<QAbstractButton*>(QStringLiteral("callTwiceKey")), QStringLiteral("21534"));
+    QTRY_VERIFY_WITH_TIMEOUT(!zvei->display()->checkShown().isEmpty(), 3000);
+    QCOMPARE(zvei->display()->checkShown(), QStringLiteral("✓ Heard as sent"));
 
     // A saved code in another standard, at its own step: said on the codes' status line.
     auto* codes = screen<CodesScreen>(window, 2);
@@ -148,8 +148,8 @@ void GuiCallCheckTest::cleanCallsAreTickedAndLoggedVerified()
         QVERIFY2(ms <= 300, qPrintable(QStringLiteral("judged %1 ms after the last tone").arg(ms)));
 
     // A changed dial string is no longer the one that was checked.
-    keypad->numbersLabel()->setText(QStringLiteral("123"));
-    QCOMPARE(keypad->numbersLabel()->checkShown(), QString());
+    keypad->display()->setText(QStringLiteral("123"));
+    QCOMPARE(keypad->display()->checkShown(), QString());
 }
 
 // The script's DTMF "9" starts once the call's check listens to the monitor, over the first keys.
@@ -169,13 +169,13 @@ void GuiCallCheckTest::anotherProgramsKeyInTheCallIsWarned()
                                        QStringLiteral("for i in $(seq 100); do pactl list short source-outputs | grep -q . && break; "
                                                       "sleep 0.05; done; sleep 0.2; paplay --latency-msec=20 --device=Radio '%1'")
                                            .arg(nine)});
-    call(keypad->numbersLabel(), keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), QStringLiteral("1234567890"));
+    call(keypad->display(), keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), QStringLiteral("1234567890"));
     QTRY_COMPARE_WITH_TIMEOUT(other.state(), QProcess::NotRunning, 10000);
     QCOMPARE(other.exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!keypad->numbersLabel()->checkShown().isEmpty(), 3000);
-    const QString shown = keypad->numbersLabel()->checkShown();
+    QTRY_VERIFY_WITH_TIMEOUT(!keypad->display()->checkShown().isEmpty(), 3000);
+    const QString shown = keypad->display()->checkShown();
     QVERIFY2(shown.startsWith(QStringLiteral("⚠ Not heard as sent: heard ")) && shown.contains(QLatin1Char('9')), qPrintable(shown));
-    QVERIFY(keypad->numbersLabel()->checkIsWarning());
+    QVERIFY(keypad->display()->checkIsWarning());
     // A picture of the warning, for whoever looks (SONARO_CHECK_SHOT=file.png).
     if (const QString shot = qEnvironmentVariable("SONARO_CHECK_SHOT"); !shot.isEmpty())
         window.grab().save(shot);
@@ -193,9 +193,9 @@ void GuiCallCheckTest::withoutAMonitorCallsGoOutUnmarked()
     auto* keypad = screen<KeypadScreen>(window, 0);
     auto* listen = screen<ListenScreen>(window, 3);
     QVERIFY(keypad && listen);
-    call(keypad->numbersLabel(), keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), QStringLiteral("159"));
+    call(keypad->display(), keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), QStringLiteral("159"));
     QTest::qWait(600);
-    QCOMPARE(keypad->numbersLabel()->checkShown(), QString());
+    QCOMPARE(keypad->display()->checkShown(), QString());
     QCOMPARE(listen->calls().size(), size_t{0});
 }
 
@@ -206,21 +206,21 @@ void GuiCallCheckTest::turnedOffCallsAreNotChecked()
         QSKIP("the sound system offers no monitor");
     SonaroWindow window(engine);
     QVERIFY(start(window));
-    window.tabBarController()->setCurrentIndex(4);
+    window.tabs()->setCurrentIndex(4);
     auto* box = window.findChild<QCheckBox*>(QStringLiteral("checkCallsBox"));
     QVERIFY(box);
     QTRY_VERIFY_WITH_TIMEOUT(box->isEnabled(), 10000);
     QVERIFY(box->isChecked());
     box->click();
     QCOMPARE(store.stringForKey(RadioSettings::kCheckEachCallKey), std::string("off"));
-    window.tabBarController()->setCurrentIndex(0);
+    window.tabs()->setCurrentIndex(0);
     auto* keypad = screen<KeypadScreen>(window, 0);
     auto* listen = screen<ListenScreen>(window, 3);
     QVERIFY(keypad && listen);
     const size_t before = listen->calls().size();
-    call(keypad->numbersLabel(), keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), QStringLiteral("159"));
+    call(keypad->display(), keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), QStringLiteral("159"));
     QTest::qWait(600);
-    QCOMPARE(keypad->numbersLabel()->checkShown(), QString());
+    QCOMPARE(keypad->display()->checkShown(), QString());
     QCOMPARE(listen->calls().size(), before);
     store.setStringForKey("on", RadioSettings::kCheckEachCallKey);
 }

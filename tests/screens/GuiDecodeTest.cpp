@@ -51,7 +51,7 @@ void GuiDecodeTest::typedKeysThenAPickedContactDecodeAsDialled()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     engine.loadSettings();
-    auto* keypad = qobject_cast<KeypadScreen*>(window.tabBarController()->widget(0));
+    auto* keypad = qobject_cast<KeypadScreen*>(window.tabs()->widget(0));
     QVERIFY(keypad);
 
     // Held long enough, and apart long enough, for a receiver to take each press as a digit.
@@ -68,7 +68,7 @@ void GuiDecodeTest::typedKeysThenAPickedContactDecodeAsDialled()
         QTest::mouseRelease(key, Qt::LeftButton);
         hold(0.09);
     }
-    QCOMPARE(keypad->numbersLabel()->text(), dialled);
+    QCOMPARE(keypad->display()->text(), dialled);
     QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), Qt::LeftButton);
     engine.waitForSequences();
 
@@ -79,12 +79,12 @@ void GuiDecodeTest::typedKeysThenAPickedContactDecodeAsDialled()
             QStringLiteral("the test's card"), parent);
     });
     QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("contactsKey")), Qt::LeftButton);
-    ContactPicker* picker = keypad->peoplePicker();
+    ContactPicker* picker = keypad->contactPicker();
     QVERIFY(picker);
     QTRY_VERIFY(picker->isLoaded());
     picker->selectPerson(0);
     picker->selectNumber(0);
-    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("00493012345"));
+    QCOMPARE(keypad->display()->text(), QStringLiteral("00493012345"));
     hold(0.1);
     QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), Qt::LeftButton);
     engine.waitForSequences();

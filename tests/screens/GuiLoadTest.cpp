@@ -34,8 +34,8 @@ void said(const char* demodulator, const QString& symbols)
 template <typename Screen>
 Screen* screen(SonaroWindow& window, int tab)
 {
-    window.tabBarController()->setCurrentIndex(tab);
-    return qobject_cast<Screen*>(window.tabBarController()->widget(tab));
+    window.tabs()->setCurrentIndex(tab);
+    return qobject_cast<Screen*>(window.tabs()->widget(tab));
 }
 
 bool idle(ToneEngine& engine)
@@ -93,7 +93,7 @@ int run(ToneEngine& engine, int dialStrings, int codes)
     auto* keypad = screen<KeypadScreen>(window, 0);
     auto* keypadCall = keypad->findChild<QAbstractButton*>(QStringLiteral("callKey"));
     for (int i = 0; i < dialStrings; ++i) {
-        if (!call(engine, keypad->numbersLabel(), keypadCall, QStringLiteral("1234567890*#")))
+        if (!call(engine, keypad->display(), keypadCall, QStringLiteral("1234567890*#")))
             return 1;
         said("DTMF", QStringLiteral("1234567890*#"));
     }
@@ -102,7 +102,7 @@ int run(ToneEngine& engine, int dialStrings, int codes)
     auto* zvei = screen<SelcallScreen>(window, 1);
     auto* zveiTwice = zvei->findChild<QAbstractButton*>(QStringLiteral("callTwiceKey"));
     for (int i = 0; i < codes; ++i) {
-        if (!call(engine, zvei->numbersLabel(), zveiTwice, QStringLiteral("19382")))
+        if (!call(engine, zvei->display(), zveiTwice, QStringLiteral("19382")))
             return 1;
         said("ZVEI1", QStringLiteral("19382"));
         said("ZVEI1", QStringLiteral("19382"));

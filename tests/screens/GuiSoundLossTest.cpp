@@ -48,7 +48,7 @@ KeypadScreen* GuiSoundLossTest::start(SonaroWindow& window)
     WindowLife::begin(engine, window);
     if (!QTest::qWaitForWindowExposed(&window))
         return nullptr;
-    return qobject_cast<KeypadScreen*>(window.tabBarController()->widget(0));
+    return qobject_cast<KeypadScreen*>(window.tabs()->widget(0));
 }
 
 QAbstractButton* GuiSoundLossTest::key(KeypadScreen& keypad, const QString& text)
@@ -116,7 +116,7 @@ void GuiSoundLossTest::pulledSinkIsShownAndTheNextCallSoundsOnTheDefault()
     QVERIFY2(sincePulled.elapsed() <= 1500, qPrintable(QStringLiteral("shown after %1 ms").arg(sincePulled.elapsed())));
     QTest::mouseRelease(five, Qt::LeftButton);
 
-    keypad->numbersLabel()->setText(QString());
+    keypad->display()->setText(QString());
     for (const char* digit : {"1", "2", "3"}) {
         QAbstractButton* next = key(*keypad, QString::fromLatin1(digit));
         QVERIFY(next);

@@ -92,7 +92,7 @@ void KeypadTest::keyPlaysItsPairAndAppendsItsCharacter()
     QVERIFY(harness().engine().isTonePlaying());
     QCOMPARE(harness().output().playedTones(), (Tones{{low, high}}));
     QCOMPARE(harness().output().soundingCount(), 1);
-    QCOMPARE(keypad->numbersLabel()->text(), character);
+    QCOMPARE(keypad->display()->text(), character);
     QCOMPARE(harness().log().lines(), std::vector<std::string>{"DEBUG: dtmfKeySelected Tag: " + std::to_string(tag)});
     ScreenHarness::release(key);
     QVERIFY(!harness().engine().isTonePlaying());
@@ -105,7 +105,7 @@ void KeypadTest::secondKeyIsRefusedWhileOneSounds()
     harness().log().clear();
     ScreenHarness::press(keypad->keys()[4]);
     QCOMPARE(harness().log().lines(), std::vector<std::string>{"DEBUG: we're already playing!"});
-    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("1"));
+    QCOMPARE(keypad->display()->text(), QStringLiteral("1"));
     QCOMPARE(harness().output().playedTones(), (Tones{{697, 1209}}));
     ScreenHarness::release(keypad->keys()[4]);
     QVERIFY(!harness().engine().isTonePlaying());
@@ -125,17 +125,17 @@ void KeypadTest::slidingOffTheKeyStopsTheTone()
     QVERIFY(!harness().engine().isTonePlaying());
     QCOMPARE(harness().output().soundingCount(), 0);
     QTest::mouseRelease(key, Qt::LeftButton, {}, outside);
-    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("8"));
+    QCOMPARE(keypad->display()->text(), QStringLiteral("8"));
 }
 
 void KeypadTest::releaseDuringSequenceSilencesOneStep()
 {
     harness().reset(true);
-    keypad->numbersLabel()->setText(QStringLiteral("123"));
+    keypad->display()->setText(QStringLiteral("123"));
     ScreenHarness::tap(ScreenHarness::button(keypad.get(), "callKey"));
     harness().sleeper().waitForSleep(1);
     ScreenHarness::press(keypad->keys()[8]); // refused: the sequence holds the engine
-    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("123"));
+    QCOMPARE(keypad->display()->text(), QStringLiteral("123"));
     ScreenHarness::release(keypad->keys()[8]);
     QVERIFY(!harness().engine().isTonePlaying());
     QCOMPARE(harness().output().soundingCount(), 0);
@@ -150,14 +150,14 @@ void KeypadTest::backspaceEditsTheDisplay()
         ScreenHarness::press(keypad->keys()[tag]);
         ScreenHarness::release(keypad->keys()[tag]);
     }
-    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("12#"));
+    QCOMPARE(keypad->display()->text(), QStringLiteral("12#"));
     QAbstractButton* backspace = ScreenHarness::button(keypad.get(), "backspaceKey");
     ScreenHarness::tap(backspace);
-    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("12"));
+    QCOMPARE(keypad->display()->text(), QStringLiteral("12"));
     ScreenHarness::tap(backspace);
     ScreenHarness::tap(backspace);
     ScreenHarness::tap(backspace);
-    QCOMPARE(keypad->numbersLabel()->text(), QString());
+    QCOMPARE(keypad->display()->text(), QString());
 }
 
 void KeypadTest::callWithEmptyDisplayFreesTheKeypad()
@@ -185,9 +185,9 @@ void KeypadTest::callWhileAToneSoundsDoesNothing()
 
 void KeypadTest::callPlaysTheDialString()
 {
-    keypad->numbersLabel()->setText(QStringLiteral("1*0#"));
+    keypad->display()->setText(QStringLiteral("1*0#"));
     ScreenHarness::tap(ScreenHarness::button(keypad.get(), "callKey"));
-    keypad->numbersLabel()->setText(QStringLiteral("999")); // the call took a snapshot
+    keypad->display()->setText(QStringLiteral("999")); // the call took a snapshot
     harness().engine().waitForSequences();
     QCOMPARE(harness().output().playedTones(), (Tones{{697, 1209}, {941, 1209}, {941, 1336}, {941, 1477}}));
     QVERIFY(!harness().engine().isTonePlaying());
@@ -199,7 +199,7 @@ void KeypadTest::hardwareKeyboardPressesTheKeys()
     QVERIFY(keypad->keys()[4]->isDown());
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"), true);
     QApplication::sendEvent(keypad.get(), &repeat); // held: the repeat is ignored
-    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("5"));
+    QCOMPARE(keypad->display()->text(), QStringLiteral("5"));
     QCOMPARE(harness().output().playedTones(), (Tones{{770, 1336}}));
     QTest::keyRelease(keypad.get(), Qt::Key_5);
     QVERIFY(!harness().engine().isTonePlaying());
@@ -209,9 +209,9 @@ void KeypadTest::hardwareKeyboardPressesTheKeys()
         QTest::keyPress(keypad.get(), key);
         QTest::keyRelease(keypad.get(), key);
     }
-    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("5*#"));
+    QCOMPARE(keypad->display()->text(), QStringLiteral("5*#"));
     QTest::keyClick(keypad.get(), Qt::Key_Backspace);
-    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("5*"));
+    QCOMPARE(keypad->display()->text(), QStringLiteral("5*"));
     QCOMPARE(harness().output().playedTones(), (Tones{{770, 1336}, {941, 1209}, {941, 1477}}));
 }
 
@@ -284,13 +284,13 @@ void KeypadTest::everyReleaseOrderLetsGo()
     QCOMPARE(harness().output().soundingCount(), 0);
     for (QAbstractButton* key : keypad->keys())
         QVERIFY(!key->isDown());
-    QCOMPARE(keypad->numbersLabel()->text(), typed);
+    QCOMPARE(keypad->display()->text(), typed);
     keypad->activateWindow();
     QTest::keyPress(keypad.get(), Qt::Key_1);
     QVERIFY(harness().engine().isTonePlaying());
     QTest::keyRelease(keypad.get(), Qt::Key_1);
     QVERIFY(!harness().engine().isTonePlaying());
-    QCOMPARE(keypad->numbersLabel()->text(), typed + QStringLiteral("1"));
+    QCOMPARE(keypad->display()->text(), typed + QStringLiteral("1"));
 }
 
 void KeypadTest::displayShrinksThenShowsTheEnd_data()
@@ -312,7 +312,7 @@ void KeypadTest::displayShrinksThenShowsTheEnd()
     QFETCH(bool, fullSize);
     QFETCH(bool, whole);
     keypad->resize(420, 780);
-    SegmentDisplay* display = keypad->numbersLabel();
+    SegmentDisplay* display = keypad->display();
     display->setText(dialled);
     QCOMPARE(display->text(), dialled);
     QCOMPARE(display->shownPointSize() == SegmentDisplay::kLargest, fullSize);
@@ -335,7 +335,7 @@ void KeypadTest::callLightsTheSoundingKeyOnTheSoundsClock()
 {
     RenderedOutput sound(true);
     AudioOutput::setShared(&sound.output());
-    keypad->numbersLabel()->setText(QStringLiteral("12"));
+    keypad->display()->setText(QStringLiteral("12"));
     QTest::mouseClick(ScreenHarness::button(keypad.get(), "callKey"), Qt::LeftButton);
     sound.gate().waitForSleep(1); // the first tone is placed, a lead ahead of the sound
     // The screen follows the sound on a timer of its own: the checks wait for it.
@@ -353,7 +353,7 @@ void KeypadTest::callLightsTheSoundingKeyOnTheSoundsClock()
     QCOMPARE(lit(), QString());
     at(origin + 10);
     QTRY_COMPARE(lit(), QStringLiteral("1"));
-    QCOMPARE(keypad->numbersLabel()->marked(), 0);
+    QCOMPARE(keypad->display()->marked(), 0);
     QVERIFY(keypad->keys()[4]->property("dimmed").toBool());
     sound.gate().releaseUpTo(1);
     sound.gate().waitForSleep(2); // the second tone is placed
@@ -361,12 +361,12 @@ void KeypadTest::callLightsTheSoundingKeyOnTheSoundsClock()
     QTRY_COMPARE(lit(), QString());
     at(origin + 3087 + 1764 + 100);
     QTRY_COMPARE(lit(), QStringLiteral("2"));
-    QCOMPARE(keypad->numbersLabel()->marked(), 1);
+    QCOMPARE(keypad->display()->marked(), 1);
     sound.gate().releaseAll();
     harness().engine().waitForSequences();
     QTRY_COMPARE(lit(), QString());
     QTRY_VERIFY(!keypad->keys()[4]->property("dimmed").toBool());
-    QCOMPARE(keypad->numbersLabel()->marked(), -1);
+    QCOMPARE(keypad->display()->marked(), -1);
     // The engine's last player must go while the sound it plays on is still there.
     AudioOutput::setShared(&harness().output());
     harness().engine().startZveiTonePlayWithFreq(1750);
@@ -378,10 +378,10 @@ void KeypadTest::refusedPressIsSeen()
 {
     ScreenHarness::press(keypad->keys()[0]);
     ScreenHarness::press(keypad->keys()[1]);
-    QVERIFY(keypad->numbersLabel()->property("refused").toBool());
+    QVERIFY(keypad->display()->property("refused").toBool());
     QVERIFY(harness().log().lines().back() == "DEBUG: we're already playing!");
-    QTRY_VERIFY(!keypad->numbersLabel()->property("refused").toBool());
+    QTRY_VERIFY(!keypad->display()->property("refused").toBool());
     ScreenHarness::release(keypad->keys()[1]);
     ScreenHarness::release(keypad->keys()[0]);
-    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("1"));
+    QCOMPARE(keypad->display()->text(), QStringLiteral("1"));
 }

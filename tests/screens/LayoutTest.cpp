@@ -196,7 +196,7 @@ void LayoutTest::screens()
     speak({locale, textScale});
     SonaroWindow window(harness().engine());
     place(window);
-    QTabWidget* tabs = window.tabBarController();
+    QTabWidget* tabs = window.tabs();
     QTemporaryDir folder;
     tabs->setCurrentIndex(3); // the log is read once its screen is first shown
     hearSomeCalls(*qobject_cast<ListenScreen*>(tabs->widget(3)), folder);
@@ -229,12 +229,12 @@ void LayoutTest::dialogs()
         out += judgeDialog(&picker, QString::fromLatin1(what));
     }
 
-    QTabWidget* tabs = window.tabBarController();
+    QTabWidget* tabs = window.tabs();
     auto* codes = qobject_cast<CodesScreen*>(tabs->widget(2));
     QTemporaryDir folder;
     codes->setFile(folder.filePath(QStringLiteral("codes.json")));
     tabs->setCurrentIndex(2);
-    qobject_cast<KeypadScreen*>(tabs->widget(0))->numbersLabel()->setText(QStringLiteral("0049301234567"));
+    qobject_cast<KeypadScreen*>(tabs->widget(0))->display()->setText(QStringLiteral("0049301234567"));
     // On a phone the on-screen keyboard takes the lower half: the name field is above it.
     const auto nameAboveTheKeyboard = [](QWidget* dialog) {
         QStringList more;

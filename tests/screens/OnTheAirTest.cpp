@@ -106,7 +106,7 @@ void OnTheAirTest::chosenStandardIsStoredAndSent()
         panel.chooseStandard(panel.standardBox()->findData(QStringLiteral("ccir1")));
         QCOMPARE(harness().store().stringForKey(RadioSettings::kSelcallStandardKey), std::string("ccir1"));
         QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("toneLengthLabel"))->text(), QStringLiteral("100 ms tones"));
-        panel.numbersLabel()->setText(QStringLiteral("11100"));
+        panel.display()->setText(QStringLiteral("11100"));
         ScreenHarness::tap(ScreenHarness::button(&panel, "callOnceKey"));
         harness().engine().waitForSequences();
         QCOMPARE(harness().output().playedTones(tonesOf("ccir1")), (Tones{{1124}, {2110}, {1124}, {1981}, {2110}}));

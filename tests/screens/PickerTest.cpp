@@ -76,7 +76,7 @@ void PickerTest::init()
         [](QWidget* parent) { return new ContactPicker([](ContactLoading&) { return fixtureCards(); }, QStringLiteral("the test's cards"), parent); });
     keypad->show();
     QVERIFY(QTest::qWaitForWindowExposed(keypad.get()));
-    keypad->numbersLabel()->setText(QStringLiteral("123"));
+    keypad->display()->setText(QStringLiteral("123"));
 }
 
 void PickerTest::cleanup()
@@ -88,7 +88,7 @@ void PickerTest::cleanup()
 ContactPicker* PickerTest::openPicker()
 {
     QTest::mouseClick(ScreenHarness::button(keypad.get(), "contactsKey"), Qt::LeftButton);
-    ContactPicker* picker = keypad->peoplePicker();
+    ContactPicker* picker = keypad->contactPicker();
     if (picker)
         (void)QTest::qWaitFor([picker] { return picker->isLoaded(); }, 5000); // the caller checks
     return picker;
@@ -102,8 +102,8 @@ void PickerTest::pickedNumberReplacesTheDialStringNormalised()
     QVERIFY(picker->isVisible());
     picker->selectPerson(1); // sorted by name: Anna Schmidt, then Leitstelle Nord
     picker->selectNumber(0);
-    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("00493012345"));
-    QTRY_VERIFY(!keypad->peoplePicker());
+    QCOMPARE(keypad->display()->text(), QStringLiteral("00493012345"));
+    QTRY_VERIFY(!keypad->contactPicker());
 }
 
 void PickerTest::tappingThroughTheListsPicks()
@@ -117,7 +117,7 @@ void PickerTest::tappingThroughTheListsPicks()
     QTRY_COMPARE(numbers->count(), 1);
     QCOMPARE(numbers->item(0)->text(), QStringLiteral("Mobile\n0171/234 56"));
     QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, numbers->visualItemRect(numbers->item(0)).center());
-    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("017123456"));
+    QCOMPARE(keypad->display()->text(), QStringLiteral("017123456"));
 }
 
 void PickerTest::searchNarrowsThePeople()
@@ -130,7 +130,7 @@ void PickerTest::searchNarrowsThePeople()
     QCOMPARE(people->model()->rowCount(), 1);
     picker->selectPerson(0);
     picker->selectNumber(1);
-    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("112"));
+    QCOMPARE(keypad->display()->text(), QStringLiteral("112"));
 }
 
 void PickerTest::cancelKeepsTheDialString()
@@ -138,8 +138,8 @@ void PickerTest::cancelKeepsTheDialString()
     ContactPicker* picker = openPicker();
     QVERIFY(picker && picker->isLoaded());
     QTest::mouseClick(picker->findChild<QAbstractButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
-    QTRY_VERIFY(!keypad->peoplePicker());
-    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("123"));
+    QTRY_VERIFY(!keypad->contactPicker());
+    QCOMPARE(keypad->display()->text(), QStringLiteral("123"));
 }
 
 void PickerTest::noContactsSaysWhereItLooked()
@@ -167,7 +167,7 @@ void PickerTest::pickingWhileASequencePlaysLeavesItPlaying()
     QCOMPARE(harness().output().soundingCount(), 1);
     harness().finishSequences();
     QCOMPARE(harness().output().playedTones(), (std::vector<std::vector<int>>{{697, 1209}, {697, 1336}, {697, 1477}}));
-    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("017123456"));
+    QCOMPARE(keypad->display()->text(), QStringLiteral("017123456"));
 }
 
 // A large address book loads off the main thread and stays searchable.
@@ -190,7 +190,7 @@ void PickerTest::tenThousandContactsLoadAndFilter()
     QCOMPARE(people->model()->rowCount(), 1);
     picker->selectPerson(0);
     picker->selectNumber(0);
-    QCOMPARE(keypad->numbersLabel()->text(), QStringLiteral("109999"));
+    QCOMPARE(keypad->display()->text(), QStringLiteral("109999"));
 }
 
 // While it loads, the picker says how far it has got; Cancel stops the load between two cards,
@@ -201,7 +201,7 @@ void PickerTest::loadShowsProgressAndCancelStopsIt()
     WatchedLoads loads;
     keypad->setContactPickerFactory([&](QWidget* parent) { return new ContactPicker(loads.loader(folder->path()), folder->path(), parent); });
     QTest::mouseClick(ScreenHarness::button(keypad.get(), "contactsKey"), Qt::LeftButton);
-    ContactPicker* picker = keypad->peoplePicker();
+    ContactPicker* picker = keypad->contactPicker();
     QVERIFY(picker);
     auto* label = picker->findChild<QLabel*>(QStringLiteral("emptyLabel"));
     QTRY_VERIFY(label->text().contains(QRegularExpression(QStringLiteral("Reading contacts… [1-9][0-9]* cards from [1-9]"))));
@@ -220,8 +220,8 @@ void PickerTest::reopeningNeverRunsTwoLoads()
     for (int i = 0; i < 3; ++i) {
         QTest::mouseClick(ScreenHarness::button(keypad.get(), "contactsKey"), Qt::LeftButton);
         QTRY_VERIFY(loads.running == 1);
-        QTest::mouseClick(keypad->peoplePicker()->findChild<QAbstractButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
-        QTRY_VERIFY(!keypad->peoplePicker());
+        QTest::mouseClick(keypad->contactPicker()->findChild<QAbstractButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        QTRY_VERIFY(!keypad->contactPicker());
     }
     QVERIFY(QThreadPool::globalInstance()->waitForDone(2000));
     QCOMPARE(loads.mostAtOnce.load(), 1);

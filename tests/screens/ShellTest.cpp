@@ -36,7 +36,7 @@ void ShellTest::init()
 void ShellTest::screensInOrder()
 {
     SonaroWindow window(harness().engine());
-    QTabWidget* tabs = window.tabBarController();
+    QTabWidget* tabs = window.tabs();
     QCOMPARE(tabs->count(), 5);
     QVERIFY(qobject_cast<KeypadScreen*>(tabs->widget(0)));
     QVERIFY(qobject_cast<SelcallScreen*>(tabs->widget(1)));
@@ -56,7 +56,7 @@ void ShellTest::screensInOrder()
 void ShellTest::viewsLoadWhenFirstShown()
 {
     SonaroWindow window(harness().engine());
-    QTabWidget* tabs = window.tabBarController();
+    QTabWidget* tabs = window.tabs();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(qobject_cast<Screen*>(tabs->widget(0))->isSetUp());
@@ -69,14 +69,14 @@ void ShellTest::viewsLoadWhenFirstShown()
 void ShellTest::shownScreenTakesTheKeyboard()
 {
     SonaroWindow window(harness().engine());
-    QTabWidget* tabs = window.tabBarController();
+    QTabWidget* tabs = window.tabs();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(QApplication::focusWidget(), tabs->widget(0));
     tabs->setCurrentIndex(1);
     QCOMPARE(QApplication::focusWidget(), tabs->widget(1));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_8);
-    QCOMPARE(qobject_cast<SelcallScreen*>(tabs->widget(1))->numbersLabel()->text(), QStringLiteral("80000"));
+    QCOMPARE(qobject_cast<SelcallScreen*>(tabs->widget(1))->display()->text(), QStringLiteral("80000"));
 }
 
 void ShellTest::versionAlert()
@@ -108,9 +108,9 @@ void ShellTest::switchingTabsKeepsTheSequencePlaying()
     harness().reset(true);
     SonaroWindow window(harness().engine());
     window.show();
-    QTabWidget* tabs = window.tabBarController();
+    QTabWidget* tabs = window.tabs();
     auto* keypad = qobject_cast<KeypadScreen*>(tabs->widget(0));
-    keypad->numbersLabel()->setText(QStringLiteral("12"));
+    keypad->display()->setText(QStringLiteral("12"));
     QTest::mouseClick(keypad->findChild<QAbstractButton*>("callKey"), Qt::LeftButton);
     harness().sleeper().waitForSleep(1);
     for (int index : {1, 2, 3, 0})
@@ -168,7 +168,7 @@ void ShellTest::germanSpeaksGermanThroughout()
     {
         SonaroWindow window(harness().engine());
         window.show();
-        QTabWidget* tabs = window.tabBarController();
+        QTabWidget* tabs = window.tabs();
         QStringList titles;
         for (int i = 0; i < tabs->count(); ++i)
             titles << tabs->tabText(i);
@@ -200,7 +200,7 @@ void ShellTest::everyControlHasAnAccessibleName()
 {
     SonaroWindow window(harness().engine());
     window.show();
-    QTabWidget* tabs = window.tabBarController();
+    QTabWidget* tabs = window.tabs();
     QStringList unnamed;
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);

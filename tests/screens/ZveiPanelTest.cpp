@@ -63,7 +63,7 @@ void ZveiPanelTest::entryMovesTheWrappingCursor()
         else
             ScreenHarness::tap(panel->digitKeys()[key.mid(1).toInt()]);
     }
-    QCOMPARE(panel->numbersLabel()->text(), code);
+    QCOMPARE(panel->display()->text(), code);
     QCOMPARE(panel->cursorPos(), cursor);
     if (!lines.isEmpty()) {
         std::vector<std::string> expected;
@@ -89,7 +89,7 @@ void ZveiPanelTest::callsPlayTheCode()
     QFETCH(QString, code);
     QFETCH(QString, callKey);
     QFETCH(Tones, tones);
-    panel->numbersLabel()->setText(code);
+    panel->display()->setText(code);
     ScreenHarness::tap(ScreenHarness::button(panel.get(), qPrintable(callKey)));
     harness().engine().waitForSequences();
     QCOMPARE(harness().output().playedTones(), tones);
@@ -139,19 +139,19 @@ void ZveiPanelTest::hardwareKeyboardEntersDigits()
 {
     for (const Qt::Key key : {Qt::Key_4, Qt::Key_0, Qt::Key_7})
         QTest::keyClick(panel.get(), key);
-    QCOMPARE(panel->numbersLabel()->text(), QStringLiteral("40700"));
+    QCOMPARE(panel->display()->text(), QStringLiteral("40700"));
     QTest::keyClick(panel.get(), Qt::Key_Backspace);
-    QCOMPARE(panel->numbersLabel()->text(), QStringLiteral("40700"));
+    QCOMPARE(panel->display()->text(), QStringLiteral("40700"));
     QCOMPARE(panel->cursorPos(), 2);
     QTest::keyClick(panel.get(), Qt::Key_Backspace);
-    QCOMPARE(panel->numbersLabel()->text(), QStringLiteral("40000"));
+    QCOMPARE(panel->display()->text(), QStringLiteral("40000"));
 
     // A quick typist presses the next digit before letting go of the last: no digit is lost.
     QTest::keyPress(panel.get(), Qt::Key_1);
     QTest::keyPress(panel.get(), Qt::Key_2);
     QTest::keyRelease(panel.get(), Qt::Key_1);
     QTest::keyRelease(panel.get(), Qt::Key_2);
-    QCOMPARE(panel->numbersLabel()->text(), QStringLiteral("41200"));
+    QCOMPARE(panel->display()->text(), QStringLiteral("41200"));
 }
 
 // Another tab shown, or the window losing the keyboard, while a call tone is held: it stops.
@@ -185,7 +185,7 @@ void ZveiPanelTest::caretSitsUnderTheDigitTheNextKeyOverwrites()
     for (const int width : {420, 300}) {
         panel->resize(width, 780);
         QTest::qWait(1);
-        SegmentDisplay* display = panel->numbersLabel();
+        SegmentDisplay* display = panel->display();
         for (int position = 0; position < SelcallScreen::kCodeLength; ++position) {
             QCOMPARE(display->caret(), panel->cursorPos());
             const QRectF cell = display->cellRect(position);
