@@ -141,7 +141,7 @@ bool shootKeypad(SonaroWindow& window, ToneEngine& engine, const QDir& out)
     QTest::qWait(50 + 2 * 110 + 35); // into the third tone
     if (!save(shoot(window), out, QStringLiteral("keypad-call")))
         return false;
-    engine.waitForSequences();
+    engine.waitForCalls();
 
     keypad->setContactPickerFactory(
         [](QWidget* parent) { return new ContactPicker(&madeUpPeople, QStringLiteral("made-up people"), parent); });

@@ -37,7 +37,7 @@ void BM_ToneStartToFirstCallback(benchmark::State& state)
     AudioOutput::setShared(&output);
     auto engine = ToneEngine::create();
     engine->setSamplerate(44100);
-    engine->setGainVal(0.4f);
+    engine->setGain(0.4f);
     std::mt19937 random(20261212);
     std::uniform_int_distribution<int> spread(0, 5805 * 2);
 
@@ -50,13 +50,13 @@ void BM_ToneStartToFirstCallback(benchmark::State& state)
         std::this_thread::sleep_for(std::chrono::microseconds(spread(random)));
         const uint64_t onsets = mixer.onsetCount();
         const auto start = std::chrono::steady_clock::now();
-        engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
+        engine->pressKey(697, 1209);
         while (mixer.onsetCount() == onsets)
             std::this_thread::yield();
         const std::chrono::duration<double> latency = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(latency.count());
         latencies.push_back(latency.count() * 1000.0);
-        engine->stopDtmfTonePlay();
+        engine->releaseKey();
     }
     state.counters["starts"] = static_cast<double>(latencies.size());
     state.counters["median_ms"] = percentile(latencies, 0.5);

@@ -97,7 +97,7 @@ public:
         AudioOutput::setShared(&output_);
         engine = ToneEngine::create();
         engine->setSamplerate(44100);
-        engine->setGainVal(0.4f);
+        engine->setGain(0.4f);
     }
     ~DevicePath()
     {
@@ -140,9 +140,9 @@ void BM_KeyToMonitor(benchmark::State& state)
     }
     DevicePath path(fromRest ? std::chrono::milliseconds(300) : std::chrono::milliseconds(1h));
     ToneEngine* engine = path.engine.get();
-    engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209); // opens the device: not measured
+    engine->pressKey(697, 1209); // opens the device: not measured
     std::this_thread::sleep_for(300ms);
-    engine->stopDtmfTonePlay();
+    engine->releaseKey();
     std::mt19937 random(20261213);
     std::uniform_int_distribution<int> spread(0, 12000);
 
@@ -151,14 +151,14 @@ void BM_KeyToMonitor(benchmark::State& state)
         std::this_thread::sleep_for((fromRest ? 700ms : 150ms) + std::chrono::microseconds(spread(random)));
         reader.arm();
         const auto pressed = Clock::now();
-        engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
+        engine->pressKey(697, 1209);
         while (reader.heard() == Clock::time_point{} && Clock::now() - pressed < 2s)
             std::this_thread::sleep_for(200us);
         const std::chrono::duration<double> latency = reader.heard() - pressed;
         state.SetIterationTime(std::max(0.0, latency.count()));
         latencies.push_back(latency.count() * 1000.0);
         std::this_thread::sleep_for(60ms);
-        engine->stopDtmfTonePlay();
+        engine->releaseKey();
     }
     state.counters["presses"] = static_cast<double>(latencies.size());
     state.counters["median_ms"] = percentile(latencies, 0.5);
@@ -180,7 +180,7 @@ void BM_CallToMonitor(benchmark::State& state)
     }
     DevicePath path(std::chrono::milliseconds(1h));
     ToneEngine* engine = path.engine.get();
-    engine->setDtmfTonePauseInterval(0.07f);
+    engine->setDtmfStep(0.07f);
     auto checker = std::make_shared<CallChecker>([](const CheckedCall&) {});
     checker->setOutput("", checked);
     engine->setCallWitness(checker);
@@ -195,7 +195,7 @@ void BM_CallToMonitor(benchmark::State& state)
         const std::chrono::duration<double> latency = reader.heard() - pressed;
         state.SetIterationTime(std::max(0.0, latency.count()));
         latencies.push_back(latency.count() * 1000.0);
-        engine->waitForSequences();
+        engine->waitForCalls();
     }
     state.counters["calls"] = static_cast<double>(latencies.size());
     state.counters["median_ms"] = percentile(latencies, 0.5);

@@ -29,12 +29,12 @@ void BM_RenderThirtyKeys(benchmark::State& state)
         {
             const auto engine = ToneEngine::create();
             engine->setSamplerate(44100);
-            engine->setGainVal(0.4f);
-            engine->setDtmfTonePauseInterval(0.07f);
-            engine->setDtmfToneKeys(u"004930123456789*#0049301234567");
+            engine->setGain(0.4f);
+            engine->setDtmfStep(0.07f);
+            engine->setDialString(u"004930123456789*#0049301234567");
             engine->setIsTonePlaying(true);
             engine->startDtmfTonePlayWithCall();
-            engine->waitForSequences();
+            engine->waitForCalls();
             output.waitUntilSilent();
         }
         AudioOutput::setShared(nullptr);

@@ -49,10 +49,10 @@ void BM_WakeupsPerSecondAtRest(benchmark::State& state)
         {
             auto engine = ToneEngine::create();
             engine->setSamplerate(44100);
-            engine->setGainVal(0.4f);
-            engine->startZveiTonePlayWithFreq(1750);
+            engine->setGain(0.4f);
+            engine->pressToneKey(1750);
             std::this_thread::sleep_for(100ms);
-            engine->stopZveiTonePlay();
+            engine->releaseKey();
             std::this_thread::sleep_for(3s);
             const long before = contextSwitches();
             std::this_thread::sleep_for(5s);

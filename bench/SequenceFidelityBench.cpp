@@ -35,19 +35,19 @@ enum class Sequence { Dtmf, ZveiTwice };
 void play(ToneEngine& engine, Sequence sequence)
 {
     engine.setSamplerate(44100);
-    engine.setGainVal(kGain);
-    engine.setDtmfTonePauseInterval(0.07f);
-    engine.setZveiTonePauseInterval(0.04f);
-    engine.setZveiRepeatPauseInterval(0.6f);
+    engine.setGain(kGain);
+    engine.setDtmfStep(0.07f);
+    engine.setZvei1Step(0.04f);
+    engine.setSelcallRepeatPause(0.6f);
     engine.setIsTonePlaying(true);
     if (sequence == Sequence::Dtmf) {
-        engine.setDtmfToneKeys(u"1234567890*#5555");
+        engine.setDialString(u"1234567890*#5555");
         engine.startDtmfTonePlayWithCall();
     } else {
-        engine.setZveiToneKeys(u"11100");
+        engine.setSelcallCode(u"11100");
         engine.startZveiTonePlayWithCall2();
     }
-    engine.waitForSequences();
+    engine.waitForCalls();
 }
 
 void playOn(Mixer& mixer, AudioSink& sink, Sequence sequence)

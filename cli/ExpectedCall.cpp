@@ -17,13 +17,13 @@ CallCheck ExpectedCall::of(const CliOptions& options)
         return CallCheck::dtmf(options.keys);
     const bool zvei = options.command == Command::Zvei;
     SelcallStandard standard = zvei ? SelcallStandards::zvei1() : *SelcallStandards::find(options.standards.front());
-    const StoredSetting& step = StoredSettings::at(StoredSettings::kZveiTonePause);
-    const std::optional<float> given = options.settings[StoredSettings::kZveiTonePause];
+    const StoredSetting& step = StoredSettings::at(StoredSettings::kZvei1Step);
+    const std::optional<float> given = options.settings[StoredSettings::kZvei1Step];
     // As the run sets the engine: the option over the stored step, and over another standard's own.
     if (given && !zvei)
         standard.toneSeconds = *given;
-    const float zveiStep = given ? *given : StoredSettings::usable(UserDefaults::standardUserDefaults().floatForKey(step.key), step);
-    return CallCheck::selcall(SequencePlayer::asSent(standard, zveiStep), options.keys, options.twice);
+    const float zvei1Step = given ? *given : StoredSettings::usable(UserDefaults::standardUserDefaults().floatForKey(step.key), step);
+    return CallCheck::selcall(SequencePlayer::asSent(standard, zvei1Step), options.keys, options.twice);
 }
 
 int ExpectedCall::report(HearBack& hearing, std::FILE* to)

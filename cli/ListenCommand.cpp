@@ -39,7 +39,7 @@ Listening listeningFor(const CliOptions& options)
     std::vector<std::string> ids = options.standards;
     if (std::find(ids.begin(), ids.end(), SelcallStandards::zvei1().id) == ids.end())
         ids.emplace_back(SelcallStandards::zvei1().id);
-    const StoredSetting& step = StoredSettings::at(StoredSettings::kZveiTonePause);
+    const StoredSetting& step = StoredSettings::at(StoredSettings::kZvei1Step);
     const double stored = UserDefaults::standardUserDefaults().floatForKey(step.key);
     Listening listening;
     listening.standards = SelcallStandards::listening(ids, StoredSettings::usable(stored, step));

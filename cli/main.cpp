@@ -102,7 +102,7 @@ void chooseStandard(const CliOptions& options, ToneEngine& engine)
     if (options.command != CliOptions::Command::Selcall)
         return;
     SelcallStandard standard = *SelcallStandards::find(options.standards.front());
-    if (const std::optional<float> step = options.settings[StoredSettings::kZveiTonePause])
+    if (const std::optional<float> step = options.settings[StoredSettings::kZvei1Step])
         standard.toneSeconds = *step;
     engine.setSelcallStandard(standard);
 }
@@ -120,18 +120,18 @@ void play(const CliOptions& options, ToneEngine& engine, SoundClock& clock)
         break;
     case CliOptions::Command::Tone:
         // Held as a finger holds the button, for the time on the sound's clock from when it sounds.
-        engine.startZveiTonePlayWithFreq(options.frequency);
-        engine.waitForSequences(); // until the radio took the keying, or refused it
+        engine.pressToneKey(options.frequency);
+        engine.waitForCalls(); // until the radio took the keying, or refused it
         if (radioFailed.load() || quitting.load()) {
-            engine.stopZveiTonePlay();
+            engine.releaseKey();
         } else {
             const int64_t end = engine.liveToneStart() + SoundClock::framesFor(options.seconds);
             // Told well before the sound device takes the frame, so that the stop lands on it.
             clock.waitForFrame(end - SoundClock::framesFor(0.2), &quitting);
             if (quitting.load())
-                engine.stopZveiTonePlay();
+                engine.releaseKey();
             else
-                engine.stopZveiTonePlayAtFrame(end);
+                engine.releaseKeyAt(end);
         }
         break;
     case CliOptions::Command::Call:
@@ -143,7 +143,7 @@ void play(const CliOptions& options, ToneEngine& engine, SoundClock& clock)
     case CliOptions::Command::Version:
         break;
     }
-    engine.waitForSequences();
+    engine.waitForCalls();
 }
 
 // A dial string too long for a WAV file is refused before a frame is rendered, rather than cut

@@ -79,7 +79,7 @@ SelcallListening SelcallStandards::listening(const SelcallStandard& standard)
     return listening;
 }
 
-std::vector<SelcallListening> SelcallStandards::listening(const std::vector<std::string>& ids, double zveiStep)
+std::vector<SelcallListening> SelcallStandards::listening(const std::vector<std::string>& ids, double zvei1Step)
 {
     // Beyond this share of the nominal length the receiver no longer takes a tone for the standard's.
     constexpr double kLengthTolerance = 0.15;
@@ -90,9 +90,9 @@ std::vector<SelcallListening> SelcallStandards::listening(const std::vector<std:
             continue;
         all.push_back(listening(*standard));
         const bool zvei = standard->id == zvei1().id;
-        if (zvei && zveiStep > 0 && std::abs(zveiStep - standard->toneSeconds) > kLengthTolerance * standard->toneSeconds) {
+        if (zvei && zvei1Step > 0 && std::abs(zvei1Step - standard->toneSeconds) > kLengthTolerance * standard->toneSeconds) {
             all.push_back(all.back());
-            all.back().toneSeconds = zveiStep;
+            all.back().toneSeconds = zvei1Step;
         }
     }
     return all;

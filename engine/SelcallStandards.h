@@ -25,5 +25,5 @@ public:
     static SelcallListening listening(const SelcallStandard& standard);
     // The known standards among ids, as the receiver listens for them. ZVEI-1 is heard at its own
     // length and also at the ZVEI step its calls go out with here, where that differs.
-    static std::vector<SelcallListening> listening(const std::vector<std::string>& ids, double zveiStep);
+    static std::vector<SelcallListening> listening(const std::vector<std::string>& ids, double zvei1Step);
 };

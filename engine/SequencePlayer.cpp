@@ -52,10 +52,10 @@ bool SequencePlayer::mustEnd(const TransmitHold& hold) const
     return parts_.leaving() || hold.wasCut();
 }
 
-SelcallStandard SequencePlayer::asSent(SelcallStandard standard, float zveiStep)
+SelcallStandard SequencePlayer::asSent(SelcallStandard standard, float zvei1Step)
 {
     if (standard.id == SelcallStandards::zvei1().id)
-        standard.toneSeconds = zveiStep;
+        standard.toneSeconds = zvei1Step;
     return standard;
 }
 
@@ -83,7 +83,7 @@ CallWitness::Sent SequencePlayer::play(const Sequence& sequence, std::shared_ptr
             hold.end(mustEnd(hold) ? clock.frame() : timeline.soundEnd());
         if (!repeated)
             continue;
-        timeline.skip(SoundClock::framesFor(parts_.settings.zveiRepeatPause.load()));
+        timeline.skip(SoundClock::framesFor(parts_.settings.selcallRepeatPause.load()));
         if (last)
             timeline.waitForEnd();
         else
@@ -150,7 +150,7 @@ void SequencePlayer::playDtmf(SequenceTimeline& timeline, const TransmitHold& ho
 void SequencePlayer::playZveiPass(SequenceTimeline& timeline, const TransmitHold& hold, const SelcallStandard& standard)
 {
     std::u16string lastZveiString;
-    const auto step = [this, &standard] { return static_cast<float>(asSent(standard, parts_.settings.zveiStep.load()).toneSeconds); };
+    const auto step = [this, &standard] { return static_cast<float>(asSent(standard, parts_.settings.zvei1Step.load()).toneSeconds); };
     playSteps(timeline, hold, &CallKeys::zvei, step, [&](int index, char16_t key, int64_t stepFrames) {
         const int64_t length = index == 0 && standard.firstToneSeconds > 0
             ? std::max(stepFrames, SoundClock::framesFor(standard.firstToneSeconds))

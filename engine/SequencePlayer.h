@@ -54,7 +54,7 @@ public:
     static int64_t dtmfCallFrames(const std::u16string& keys, float step);
     // The standard as a call goes out in it: ZVEI-1 at the stored step, another standard's tones
     // as long as it says.
-    static SelcallStandard asSent(SelcallStandard standard, float zveiStep);
+    static SelcallStandard asSent(SelcallStandard standard, float zvei1Step);
 
 private:
     using Sound = std::function<void(int index, char16_t key, int64_t frames)>;

@@ -31,7 +31,7 @@ struct StoredSetting {
 // brings the default back.
 class StoredSettings {
 public:
-    enum Index { kSamplerate, kGain, kDtmfTonePause, kZveiTonePause, kZveiRepeatPause, kCount };
+    enum Index { kSamplerate, kGain, kDtmfStep, kZvei1Step, kSelcallRepeatPause, kCount };
 
     static const std::array<StoredSetting, kCount>& all();
     static const StoredSetting& at(Index index) { return all()[index]; }

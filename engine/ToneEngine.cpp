@@ -31,22 +31,22 @@ void ToneEngine::loadSettings()
     StoredSettings::load(store, *this);
 }
 
-std::u16string ToneEngine::dtmfToneKeys() const
+std::u16string ToneEngine::dialString() const
 {
     return *keys_.dtmf();
 }
 
-void ToneEngine::setDtmfToneKeys(std::u16string keys)
+void ToneEngine::setDialString(std::u16string keys)
 {
     keys_.setDtmf(std::move(keys));
 }
 
-std::u16string ToneEngine::zveiToneKeys() const
+std::u16string ToneEngine::selcallCode() const
 {
     return *keys_.zvei();
 }
 
-void ToneEngine::setZveiToneKeys(std::u16string keys)
+void ToneEngine::setSelcallCode(std::u16string keys)
 {
     keys_.setZvei(std::move(keys));
 }
@@ -80,15 +80,15 @@ std::shared_ptr<Transmitter> ToneEngine::transmitter() const
     return transmitter_;
 }
 
-void ToneEngine::startDtmfTonePlayWithFreq1AndFre2q(int32_t freq1, int32_t freq2)
+void ToneEngine::pressKey(int32_t lowHz, int32_t highHz)
 {
-    std::unique_ptr<AVBufferPlayer> tone = voice_.make(freq1, freq2, true);
+    std::unique_ptr<AVBufferPlayer> tone = voice_.make(lowHz, highHz, true);
     live_.press(std::move(tone), transmitter(), shared_from_this());
 }
 
-void ToneEngine::startZveiTonePlayWithFreq(int32_t freq)
+void ToneEngine::pressToneKey(int32_t hz)
 {
-    std::unique_ptr<AVBufferPlayer> tone = voice_.make(freq, freq, false);
+    std::unique_ptr<AVBufferPlayer> tone = voice_.make(hz, hz, false);
     live_.press(std::move(tone), transmitter(), shared_from_this());
 }
 
@@ -97,27 +97,22 @@ void ToneEngine::stopLiveTone(int64_t at)
     live_.release(at, transmitter().get());
 }
 
-void ToneEngine::stopDtmfTonePlay()
+void ToneEngine::releaseKey()
 {
     stopLiveTone();
 }
 
-void ToneEngine::stopZveiTonePlay()
-{
-    stopLiveTone();
-}
-
-void ToneEngine::stopZveiTonePlayAtFrame(int64_t frame)
+void ToneEngine::releaseKeyAt(int64_t frame)
 {
     stopLiveTone(frame);
 }
 
-std::u16string ToneEngine::normalizePhoneNumberFromString(std::u16string number)
+std::u16string ToneEngine::dialStringOf(std::u16string number)
 {
     return PhoneNumber::dialString(number);
 }
 
-void ToneEngine::waitForSequences()
+void ToneEngine::waitForCalls()
 {
     workers_.waitForAll();
 }
@@ -127,7 +122,7 @@ bool ToneEngine::soundingStep(SequenceProgress::Sounding& sounding) const
     return progress_.soundingAt(AudioOutput::shared().clock().frame(), sounding);
 }
 
-bool ToneEngine::isSequencePlaying() const
+bool ToneEngine::isCallRunning() const
 {
     return workers_.anyRunning();
 }
@@ -136,14 +131,14 @@ void ToneEngine::shutdown()
 {
     quitting_.store(true);
     stopLiveTone();
-    waitForSequences();
+    waitForCalls();
 }
 
 void ToneEngine::interrupt()
 {
     interrupting_.fetch_add(1);
     stopLiveTone();
-    waitForSequences();
+    waitForCalls();
     interrupting_.fetch_sub(1);
 }
 
@@ -152,15 +147,15 @@ bool ToneEngine::startCall(Call call)
     std::lock_guard guard(callLock_);
     // The flag alone would not do: a call clears it for a moment at every step, and in the pause
     // of a code sent twice. The worker is counted before this returns.
-    if (isTonePlaying() || isSequencePlaying())
+    if (isBusy() || isCallRunning())
         return false;
     setIsTonePlaying(true);
     Sequence sequence;
     if (call.kind == Call::Kind::Dtmf) {
-        setDtmfToneKeys(std::move(call.keys));
+        setDialString(std::move(call.keys));
         Log::line("DEBUG: startDtmfTonePlayWithCall");
     } else {
-        setZveiToneKeys(std::move(call.keys));
+        setSelcallCode(std::move(call.keys));
         sequence.kind = Sequence::Kind::Selcall;
         sequence.passes = call.twice ? 2 : 1;
         sequence.standard = call.standard.value_or(selcallStandard());
@@ -203,7 +198,7 @@ CallCheck ToneEngine::expectedCall(const Sequence& sequence) const
 {
     if (sequence.kind == Sequence::Kind::Dtmf)
         return CallCheck::dtmf(*keys_.dtmf());
-    return CallCheck::selcall(SequencePlayer::asSent(sequence.standard, zveiTonePauseInterval()), *keys_.zvei(), sequence.passes > 1);
+    return CallCheck::selcall(SequencePlayer::asSent(sequence.standard, zvei1Step()), *keys_.zvei(), sequence.passes > 1);
 }
 
 void ToneEngine::startDtmfTonePlayWithCall()
@@ -224,7 +219,7 @@ void ToneEngine::startZveiTonePlayWithCall2()
 
 int64_t ToneEngine::dtmfCallFrames(const std::u16string& keys) const
 {
-    return SequencePlayer::dtmfCallFrames(keys, dtmfTonePauseInterval());
+    return SequencePlayer::dtmfCallFrames(keys, dtmfStep());
 }
 
 void ToneEngine::startDtmfTonePlayWithCallThread()

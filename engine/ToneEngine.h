@@ -47,35 +47,35 @@ public:
 
     UserDefaults* defaults() const { return defaults_.load(); }
     void setDefaults(UserDefaults* defaults) { defaults_.store(defaults); }
-    bool isTonePlaying() const { return voice_.isPlaying(); }
+    bool isBusy() const { return voice_.isPlaying(); }
     void setIsTonePlaying(bool playing) { voice_.setPlaying(playing); }
-    std::u16string dtmfToneKeys() const;
-    void setDtmfToneKeys(std::u16string keys);
-    std::u16string zveiToneKeys() const;
-    void setZveiToneKeys(std::u16string keys);
+    std::u16string dialString() const;
+    void setDialString(std::u16string keys);
+    std::u16string selcallCode() const;
+    void setSelcallCode(std::u16string keys);
     // The standard a ZVEI call is sent in; ZVEI-1 unless chosen. A call takes it when it starts.
     SelcallStandard selcallStandard() const;
     void setSelcallStandard(const SelcallStandard& standard);
     int32_t samplerate() const { return settings_.samplerate.load(); }
     void setSamplerate(int32_t samplerate) { settings_.samplerate.store(samplerate); }
-    float gainVal() const { return settings_.gain.load(); }
-    void setGainVal(float gain) { settings_.gain.store(gain); }
-    float dtmfTonePauseInterval() const { return settings_.dtmfStep.load(); }
-    void setDtmfTonePauseInterval(float seconds) { settings_.dtmfStep.store(seconds); }
-    float zveiTonePauseInterval() const { return settings_.zveiStep.load(); }
-    void setZveiTonePauseInterval(float seconds) { settings_.zveiStep.store(seconds); }
-    float zveiRepeatPauseInterval() const { return settings_.zveiRepeatPause.load(); }
-    void setZveiRepeatPauseInterval(float seconds) { settings_.zveiRepeatPause.store(seconds); }
+    float gain() const { return settings_.gain.load(); }
+    void setGain(float gain) { settings_.gain.store(gain); }
+    float dtmfStep() const { return settings_.dtmfStep.load(); }
+    void setDtmfStep(float seconds) { settings_.dtmfStep.store(seconds); }
+    float zvei1Step() const { return settings_.zvei1Step.load(); }
+    void setZvei1Step(float seconds) { settings_.zvei1Step.store(seconds); }
+    float selcallRepeatPause() const { return settings_.selcallRepeatPause.load(); }
+    void setSelcallRepeatPause(float seconds) { settings_.selcallRepeatPause.store(seconds); }
 
-    // A tone loops until the next stop or start. When no player can be made the engine
-    // is busy but silent until the next stop.
-    void startDtmfTonePlayWithFreq1AndFre2q(int32_t freq1, int32_t freq2);
-    void startZveiTonePlayWithFreq(int32_t freq);
-    void stopDtmfTonePlay();
-    void stopZveiTonePlay();
+    // A key held: a DTMF pair, or one tone (the selective-call screen's tone calls). It sounds
+    // until released or the next press; when no player can be made the engine is busy but silent
+    // until the release.
+    void pressKey(int32_t lowHz, int32_t highHz);
+    void pressToneKey(int32_t hz);
+    void releaseKey();
     // The held tone ends on that frame of the sound's clock, for a hold of a set length: a stop
     // told in advance lands exactly, one told when the moment came lands a buffer late.
-    void stopZveiTonePlayAtFrame(int64_t frame);
+    void releaseKeyAt(int64_t frame);
 
     // The frame the last tone started from the screens began on, for holding it a set time.
     int64_t liveToneStart() const { return live_.startFrame(); }
@@ -119,16 +119,16 @@ public:
     void startZveiTonePlayWithCallThread2(const SelcallStandard& standard);
 
     // A written phone number as a dial string (see PhoneNumber::dialString).
-    static std::u16string normalizePhoneNumberFromString(std::u16string number);
+    static std::u16string dialStringOf(std::u16string number);
 
     // Blocks until every sequence worker has ended: the busy flag alone does not tell,
     // since it is clear during the pauses of a code played twice.
-    void waitForSequences();
+    void waitForCalls();
     // Which character of a sequence sounds now, on the sound's clock, for the screens to show.
     // False between tones and when no sequence plays.
     bool soundingStep(SequenceProgress::Sounding& sounding) const;
     // True while a sequence worker runs (the busy flag is clear during a code's pauses).
-    bool isSequencePlaying() const;
+    bool isCallRunning() const;
 
     // For leaving the program: every sequence ends at its current step, what sounds fades out,
     // and this returns once the workers have ended. No sequence plays afterwards.

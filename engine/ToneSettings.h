@@ -9,6 +9,6 @@ struct ToneSettings {
     std::atomic<int32_t> samplerate{0};
     std::atomic<float> gain{0.0f};
     std::atomic<float> dtmfStep{0.0f};
-    std::atomic<float> zveiStep{0.0f};
-    std::atomic<float> zveiRepeatPause{0.0f};
+    std::atomic<float> zvei1Step{0.0f};
+    std::atomic<float> selcallRepeatPause{0.0f};
 };

@@ -53,7 +53,7 @@ void KeypadScreen::setUpOnFirstShow()
 
 void KeypadScreen::keyPressed(QAbstractButton* sender)
 {
-    if (engine_->isTonePlaying()) {
+    if (engine_->isBusy()) {
         Log::line("DEBUG: we're already playing!");
         ui->display->flashRefusal();
         return;
@@ -63,14 +63,14 @@ void KeypadScreen::keyPressed(QAbstractButton* sender)
     if (static_cast<unsigned>(tag) >= DtmfTable::keys.size())
         return;
     const DtmfKey& key = DtmfTable::keys[static_cast<size_t>(tag)];
-    engine_->startDtmfTonePlayWithFreq1AndFre2q(key.lowFrequency, key.highFrequency);
+    engine_->pressKey(key.lowFrequency, key.highFrequency);
     appendToDisplay(QString(QChar(key.character)));
     followSound();
 }
 
 void KeypadScreen::keyReleased()
 {
-    engine_->stopDtmfTonePlay();
+    engine_->releaseKey();
 }
 
 void KeypadScreen::appendToDisplay(const QString& key)
@@ -125,7 +125,7 @@ void KeypadScreen::openContactPicker()
     picker_->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker_, &ContactPicker::numberPicked, this, [this](const QString& number) {
         ui->display->setText(QString::fromStdU16String(
-            ToneEngine::normalizePhoneNumberFromString(number.toStdU16String())));
+            ToneEngine::dialStringOf(number.toStdU16String())));
         if (parentWidget())
             parentWidget()->update();
     });

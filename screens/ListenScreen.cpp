@@ -248,7 +248,7 @@ void ListenScreen::startListening()
     if (!settingsLoaded_)
         loadSettings();
     Listening listening;
-    listening.standards = SelcallStandards::listening(settings_.standards, engine_->zveiTonePauseInterval());
+    listening.standards = SelcallStandards::listening(settings_.standards, engine_->zvei1Step());
     if (publisher_)
         stopPublisher();
     publisher_ = startPublisher();

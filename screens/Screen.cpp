@@ -34,7 +34,7 @@ Screen::Screen(ToneEngine& engine, QWidget* parent)
 
 bool Screen::soundsNow() const
 {
-    return engine_->isTonePlaying() || engine_->isSequencePlaying();
+    return engine_->isBusy() || engine_->isCallRunning();
 }
 
 void Screen::followSound()

@@ -108,7 +108,7 @@ void SelcallScreen::showToneLength()
 {
     const SelcallStandard standard = engine_->selcallStandard();
     const bool stored = standard.id == SelcallStandards::zvei1().id;
-    const double seconds = stored ? engine_->zveiTonePauseInterval() : standard.toneSeconds;
+    const double seconds = stored ? engine_->zvei1Step() : standard.toneSeconds;
     ui->toneLengthLabel->setText(stored ? tr("%1 ms tones, as set").arg(std::lround(seconds * 1000))
                                         : tr("%1 ms tones").arg(std::lround(seconds * 1000)));
 }
@@ -182,15 +182,15 @@ void SelcallScreen::showSound()
 void SelcallScreen::toneKeyPressed(QAbstractButton* sender)
 {
     const int tag = toneGroup_.id(sender);
-    engine_->stopZveiTonePlay();
+    engine_->releaseKey();
     if (tag == 0 || tag == 1)
-        engine_->startZveiTonePlayWithFreq(kToneCallFrequencies[tag]);
+        engine_->pressToneKey(kToneCallFrequencies[tag]);
     followSound();
 }
 
 void SelcallScreen::toneKeyReleased(QAbstractButton*)
 {
-    engine_->stopZveiTonePlay();
+    engine_->releaseKey();
 }
 
 void SelcallScreen::releaseHeldKeys()

@@ -51,7 +51,7 @@ struct WitnessCase {
     const char16_t* keys;
     bool twice;
     const char* standard; // a selective call's own, or the chosen ZVEI-1
-    float zveiStep;       // the stored step ZVEI-1 goes out at
+    float zvei1Step;       // the stored step ZVEI-1 goes out at
 };
 
 void PrintTo(const WitnessCase& c, std::ostream* os)
@@ -66,7 +66,7 @@ TEST_P(CallWitnessTest, HearsTheCallAsItWentOut)
     const WitnessCase& c = GetParam();
     auto witness = std::make_shared<RecordingWitness>(sound.output().clock());
     engine->setCallWitness(witness);
-    engine->setZveiTonePauseInterval(c.zveiStep);
+    engine->setZvei1Step(c.zvei1Step);
     ToneEngine::Call call{c.kind, c.keys, c.twice, {}, "keypad"};
     std::vector<int> candidates;
     if (*c.standard) {

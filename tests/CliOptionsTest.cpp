@@ -28,8 +28,8 @@ TEST(CliOptions, CommandsAndOverrides)
     ASSERT_TRUE(zvei);
     EXPECT_EQ(zvei->command, CliOptions::Command::Zvei);
     EXPECT_TRUE(zvei->twice);
-    EXPECT_EQ(zvei->settings[StoredSettings::kZveiTonePause], 0.07f);
-    EXPECT_EQ(zvei->settings[StoredSettings::kZveiRepeatPause], 1.0f);
+    EXPECT_EQ(zvei->settings[StoredSettings::kZvei1Step], 0.07f);
+    EXPECT_EQ(zvei->settings[StoredSettings::kSelcallRepeatPause], 1.0f);
 
     auto tone = parse({"tone", "1750", "--seconds", "2", "--gain", "0.3", "--samplerate", "48000", "--output", "x.wav"});
     ASSERT_TRUE(tone);
@@ -40,8 +40,8 @@ TEST(CliOptions, CommandsAndOverrides)
     EXPECT_EQ(tone->settings[StoredSettings::kSamplerate], 48000.0f);
     EXPECT_EQ(tone->outputPath, "x.wav");
 
-    EXPECT_EQ(parse({"dtmf", "1", "--dtmf-step", "0.1"})->settings[StoredSettings::kDtmfTonePause], 0.1f);
-    EXPECT_EQ(parse({"dtmf", "1", "--dtmf-step", "0.001"})->settings[StoredSettings::kDtmfTonePause], 0.001f);
+    EXPECT_EQ(parse({"dtmf", "1", "--dtmf-step", "0.1"})->settings[StoredSettings::kDtmfStep], 0.1f);
+    EXPECT_EQ(parse({"dtmf", "1", "--dtmf-step", "0.001"})->settings[StoredSettings::kDtmfStep], 0.001f);
     EXPECT_EQ(parse({"dtmf", "#*1"})->keys, u"#*1");
     EXPECT_EQ(parse({"dtmf", "1,,2"})->keys, u"1,,2"); // pauses of one step each
     EXPECT_EQ(parse({"dtmf", ""})->keys, u"");

@@ -104,26 +104,26 @@ TEST_F(EngineUnderStress, MainThreadWorkersAndAudioThreadTogether)
     for (int action = 0; action < 600; ++action) {
         switch (random() % 8) {
         case 0:
-            if (!engine->isTonePlaying())
-                engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
+            if (!engine->isBusy())
+                engine->pressKey(697, 1209);
             break;
         case 1:
-            engine->stopDtmfTonePlay();
+            engine->releaseKey();
             break;
         case 2:
-            engine->stopZveiTonePlay();
-            engine->startZveiTonePlayWithFreq(random() % 2 ? 1750 : 2135);
+            engine->releaseKey();
+            engine->pressToneKey(random() % 2 ? 1750 : 2135);
             break;
         case 3:
-            if (!engine->isTonePlaying()) {
-                engine->setDtmfToneKeys(u"12#5");
+            if (!engine->isBusy()) {
+                engine->setDialString(u"12#5");
                 engine->setIsTonePlaying(true);
                 engine->startDtmfTonePlayWithCall();
             }
             break;
         case 4:
-            if (!engine->isTonePlaying()) {
-                engine->setZveiToneKeys(u"11223");
+            if (!engine->isBusy()) {
+                engine->setSelcallCode(u"11223");
                 engine->setIsTonePlaying(true);
                 if (random() % 2)
                     engine->startZveiTonePlayWithCall2();
@@ -133,11 +133,11 @@ TEST_F(EngineUnderStress, MainThreadWorkersAndAudioThreadTogether)
             break;
         case 5:
             engine->setSamplerate(random() % 2 ? 441 : 882);
-            engine->setGainVal(static_cast<float>(random() % 10) / 10.0f);
+            engine->setGain(static_cast<float>(random() % 10) / 10.0f);
             break;
         case 6:
-            engine->setDtmfToneKeys(u"9");
-            engine->setZveiToneKeys(u"");
+            engine->setDialString(u"9");
+            engine->setSelcallCode(u"");
             break;
         default:
             engine->loadSettings();
@@ -145,9 +145,9 @@ TEST_F(EngineUnderStress, MainThreadWorkersAndAudioThreadTogether)
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    engine->waitForSequences();
-    engine->stopDtmfTonePlay();
-    EXPECT_FALSE(engine->isTonePlaying());
+    engine->waitForCalls();
+    engine->releaseKey();
+    EXPECT_FALSE(engine->isBusy());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (mixer.isActive() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -158,20 +158,20 @@ TEST_F(EngineUnderStress, MainThreadWorkersAndAudioThreadTogether)
 // the engine (the window's display, a caller waiting to start a call) never sees it idle.
 TEST_F(EngineUnderStress, ReplacedToneNeverReadsAsStopped)
 {
-    engine->startZveiTonePlayWithFreq(1750);
+    engine->pressToneKey(1750);
     std::atomic<bool> sliding{true};
     std::atomic<int> readStopped{0};
     std::thread watcher([&] {
         while (sliding.load())
-            readStopped += engine->isTonePlaying() ? 0 : 1;
+            readStopped += engine->isBusy() ? 0 : 1;
     });
     for (int key = 0; key < 2000; ++key)
-        engine->startZveiTonePlayWithFreq(key % 2 ? 1750 : 2135);
+        engine->pressToneKey(key % 2 ? 1750 : 2135);
     sliding.store(false);
     watcher.join();
     EXPECT_EQ(readStopped.load(), 0);
-    engine->stopZveiTonePlay();
-    EXPECT_FALSE(engine->isTonePlaying());
+    engine->releaseKey();
+    EXPECT_FALSE(engine->isBusy());
 }
 
 TEST(ConcurrencyStress, MixerVoicesComeAndGoWhileItRenders)

@@ -30,7 +30,7 @@ class ExpectedCallTest : public ::testing::TestWithParam<StepCase> {
 protected:
     void SetUp() override
     {
-        store.setFloatForKey(0.15f, StoredSettings::at(StoredSettings::kZveiTonePause).key);
+        store.setFloatForKey(0.15f, StoredSettings::at(StoredSettings::kZvei1Step).key);
         UserDefaults::setStandardUserDefaults(&store);
     }
     void TearDown() override { UserDefaults::setStandardUserDefaults(nullptr); }

@@ -22,6 +22,6 @@ TEST(Normalizer, WrittenNumbersBecomeDialStrings)
         {u"", u""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ToneEngine::normalizePhoneNumberFromString(c.written), c.dialled)
+        EXPECT_EQ(ToneEngine::dialStringOf(c.written), c.dialled)
             << std::string(c.written.begin(), c.written.end());
 }

@@ -44,7 +44,7 @@ TEST_P(SelcallSequenceTest, RepeatedDigitsSoundInTheStandardsTonesAndLength)
     const int zero = *standard.frequencyOf(u'0');
     const int repeat = standard.repeatFrequency;
     EXPECT_EQ(frequenciesOf(heard), (std::vector<std::vector<int>>{{one}, {repeat}, {one}, {zero}, {repeat}}));
-    const int64_t length = standard.id == "zvei1" ? SoundClock::framesFor(engine->zveiTonePauseInterval())
+    const int64_t length = standard.id == "zvei1" ? SoundClock::framesFor(engine->zvei1Step())
                                                   : SoundClock::framesFor(standard.toneSeconds);
     for (size_t i = 0; i < heard.size(); ++i) {
         EXPECT_EQ(heard[i].end - heard[i].start, length) << "tone " << i;
@@ -74,5 +74,5 @@ TEST_F(LongFirstToneTest, FirstToneOfEachPassIsLonger)
     const std::vector<int64_t> expected{first, rest, rest, first, rest, rest};
     for (size_t i = 0; i < heard.size(); ++i)
         EXPECT_EQ(heard[i].end - heard[i].start, expected[i]) << "tone " << i;
-    EXPECT_EQ(heard[3].start - heard[2].end, SoundClock::framesFor(engine->zveiRepeatPauseInterval()));
+    EXPECT_EQ(heard[3].start - heard[2].end, SoundClock::framesFor(engine->selcallRepeatPause()));
 }

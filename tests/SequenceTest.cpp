@@ -109,7 +109,7 @@ TEST_P(SequenceTest, SoundsStepByStepToTheFrame)
         EXPECT_EQ(engine->dtmfCallFrames(c.keys), heard.back().end - heard.front().start);
     }
     EXPECT_LE(peak(sound.renderUntilSilent()), kPeak);
-    EXPECT_FALSE(engine->isTonePlaying());
+    EXPECT_FALSE(engine->isBusy());
     // Every step says which character it plays, whether it sounds or not.
     EXPECT_EQ(keyLines(log.lines()), c.keys.size() * (c.kind == Kind::ZveiTwice ? 2 : 1));
 }
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 // and the two crossfade.
 TEST_F(GatedSequenceTest, FirstStepStopsTheToneThatSoundsOnItsOwnFrame)
 {
-    engine->startZveiTonePlayWithFreq(1750);
+    engine->pressToneKey(1750);
     sound.advanceTo(4410);
     callDtmf(u"1");
     const std::vector<HeardTone> heard = this->heard();
@@ -162,7 +162,7 @@ TEST_F(GatedSequenceTest, StepChangesApplyFromTheNextStep)
 {
     callDtmf(u"123");
     sound.gate().waitForSleep(1);
-    engine->setDtmfTonePauseInterval(0.1f);
+    engine->setDtmfStep(0.1f);
     const std::vector<HeardTone> heard = this->heard();
     EXPECT_EQ(lengths(heard), (std::vector<int64_t>{kStep, 4410, 4410}));
     EXPECT_EQ(gaps(heard), (std::vector<int64_t>{kSilence, kSilence}));
@@ -172,8 +172,8 @@ TEST_F(GatedSequenceTest, ZveiStepAndPauseChangesApplyWhenNextRead)
 {
     callZvei(u"12", true);
     sound.gate().waitForSleep(1);
-    engine->setZveiTonePauseInterval(0.07f);
-    engine->setZveiRepeatPauseInterval(0.2f);
+    engine->setZvei1Step(0.07f);
+    engine->setSelcallRepeatPause(0.2f);
     const std::vector<HeardTone> heard = this->heard();
     EXPECT_EQ(lengths(heard), (std::vector<int64_t>{kZvei, kStep, kStep, kStep}));
     EXPECT_EQ(gaps(heard), (std::vector<int64_t>{0, 8820, 0}));
@@ -186,13 +186,13 @@ TEST_F(GatedSequenceTest, StopFromTheMainThreadEndsTheStepsToneWhereItLands)
     callDtmf(u"123");
     sound.gate().waitForSleep(1);
     sound.advanceTo(kLead + 2000);
-    engine->stopDtmfTonePlay();
-    EXPECT_FALSE(engine->isTonePlaying());
+    engine->releaseKey();
+    EXPECT_FALSE(engine->isBusy());
     const std::vector<HeardTone> heard = this->heard();
     EXPECT_EQ(frequencies(heard), (Tones{{697, 1209}, {697, 1336}, {697, 1477}}));
     EXPECT_EQ(lengths(heard), (std::vector<int64_t>{2000, kStep, kStep}));
     EXPECT_EQ(gaps(heard), (std::vector<int64_t>{kStep - 2000 + kSilence, kSilence}));
-    EXPECT_FALSE(engine->isTonePlaying());
+    EXPECT_FALSE(engine->isBusy());
 }
 
 // A worker that wakes later than its lead cannot sound a step short or long: the rest of the
@@ -228,7 +228,7 @@ TEST_F(GatedSequenceTest, ShutdownEndsSequencesAtTheirStepWithAFade)
     // The third tone has sounded for 1500 frames.
     sound.advanceTo(kLead + 2 * kZvei + 1500);
     std::thread leaving([this] { engine->shutdown(); });
-    while (engine->isTonePlaying())
+    while (engine->isBusy())
         std::this_thread::yield();
     sound.gate().releaseAll();
     leaving.join();
@@ -237,5 +237,5 @@ TEST_F(GatedSequenceTest, ShutdownEndsSequencesAtTheirStepWithAFade)
     EXPECT_EQ(lengths(heard), (std::vector<int64_t>{kZvei, kZvei, 1500}));
     callDtmf(u"1");
     EXPECT_EQ(this->heard().size(), 3u);
-    EXPECT_FALSE(engine->isTonePlaying());
+    EXPECT_FALSE(engine->isBusy());
 }

@@ -24,7 +24,7 @@ protected:
     void finish()
     {
         sleeper.releaseAll();
-        engine->waitForSequences();
+        engine->waitForCalls();
     }
 };
 
@@ -36,12 +36,12 @@ TEST_F(SequenceThreadsTest, SilentStepKeepsTheEngineBusyUntilItEnds)
     callDtmf(u"12A");
     sleeper.releaseUpTo(2);
     sleeper.waitForSleep(3); // the letter's step
-    EXPECT_TRUE(engine->isTonePlaying());
+    EXPECT_TRUE(engine->isBusy());
     sleeper.releaseUpTo(3);
     sleeper.waitForSleep(4);
-    EXPECT_TRUE(engine->isTonePlaying());
+    EXPECT_TRUE(engine->isBusy());
     finish();
-    EXPECT_FALSE(engine->isTonePlaying());
+    EXPECT_FALSE(engine->isBusy());
     EXPECT_EQ(output.soundingCount(), 0);
 }
 
@@ -51,14 +51,14 @@ TEST_F(SequenceThreadsTest, SecondWorkerStartedInTheGapRunsBesideTheFirst)
 {
     callDtmf(u"12");
     sleeper.waitForSleep(1);
-    engine->stopDtmfTonePlay();
+    engine->releaseKey();
     callDtmf(u"90");
     sleeper.waitForSleep(2);
     finish();
     Tones played = output.playedTones();
     std::sort(played.begin(), played.end());
     EXPECT_EQ(played, (Tones{{697, 1209}, {852, 1477}, {941, 1336}, {941, 1336}}));
-    EXPECT_FALSE(engine->isTonePlaying());
+    EXPECT_FALSE(engine->isBusy());
     EXPECT_EQ(output.soundingCount(), 0);
 }
 
@@ -68,16 +68,16 @@ TEST_F(SequenceThreadsTest, PanelIsFreeDuringThePauses)
     callZvei(u"12", true);
     sleeper.releaseUpTo(3);
     sleeper.waitForSleep(4);
-    EXPECT_FALSE(engine->isTonePlaying());
+    EXPECT_FALSE(engine->isBusy());
     // A key pressed now sounds until the second pass begins.
-    engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
+    engine->pressKey(697, 1209);
     const int keyPlayer = output.playerCount() - 1;
     finish();
     const auto entries = output.entries();
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
                             [&](const auto& e) { return e.event == Event::Stopped && e.player == keyPlayer; }));
     EXPECT_EQ(output.playedTones(), (Tones{{1060}, {1160}, {697, 1209}, {1060}, {1160}}));
-    EXPECT_FALSE(engine->isTonePlaying());
+    EXPECT_FALSE(engine->isBusy());
 }
 
 // Callers on several threads at once, as a window and its shortcuts might be: exactly one call
@@ -108,9 +108,9 @@ TEST_F(SequenceThreadsTest, OneOfManyCallersAtOnceStarts)
 TEST_F(SequenceThreadsTest, EmptyStringOnlyLogsTheCallAndFreesTheEngineAtOnce)
 {
     callDtmf(u"");
-    engine->waitForSequences();
+    engine->waitForCalls();
     EXPECT_EQ(log.lines(), std::vector<std::string>{"DEBUG: startDtmfTonePlayWithCall"});
-    EXPECT_FALSE(engine->isTonePlaying());
+    EXPECT_FALSE(engine->isBusy());
     EXPECT_EQ(output.playerCount(), 0);
     EXPECT_TRUE(sleeper.sleeps().empty());
 }

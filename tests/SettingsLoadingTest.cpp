@@ -14,7 +14,7 @@ struct Loaded {
     int32_t samplerate;
     float gain;
     float dtmfStep;
-    float zveiStep;
+    float zvei1Step;
     float zveiPause;
 };
 
@@ -26,8 +26,8 @@ protected:
     {
         engine->setDefaults(&store);
         engine->loadSettings();
-        return {engine->samplerate(), engine->gainVal(), engine->dtmfTonePauseInterval(),
-                engine->zveiTonePauseInterval(), engine->zveiRepeatPauseInterval()};
+        return {engine->samplerate(), engine->gain(), engine->dtmfStep(),
+                engine->zvei1Step(), engine->selcallRepeatPause()};
     }
 
     QTemporaryDir dir;
@@ -38,7 +38,7 @@ void expectLoaded(const Loaded& actual, const Loaded& expected, const std::strin
     EXPECT_EQ(actual.samplerate, expected.samplerate) << name;
     EXPECT_EQ(actual.gain, expected.gain) << name;
     EXPECT_EQ(actual.dtmfStep, expected.dtmfStep) << name;
-    EXPECT_EQ(actual.zveiStep, expected.zveiStep) << name;
+    EXPECT_EQ(actual.zvei1Step, expected.zvei1Step) << name;
     EXPECT_EQ(actual.zveiPause, expected.zveiPause) << name;
 }
 
@@ -138,7 +138,7 @@ TEST_F(SettingsLoadingTest, StoredValuesAreLimitedToTheSettingsRange)
         QSettingsUserDefaults fileStore(path);
         log.clear();
         const Loaded loaded = activateWith(fileStore);
-        const double values[] = {double(loaded.samplerate), loaded.gain, loaded.dtmfStep, loaded.zveiStep, loaded.zveiPause};
+        const double values[] = {double(loaded.samplerate), loaded.gain, loaded.dtmfStep, loaded.zvei1Step, loaded.zveiPause};
         const std::string keys[] = {"defaultsSamplerate", "defaultsGain", "defaultsDtmfTonePause",
                                     "defaultsZveiTonePause", "defaultsZveiRepeatPause"};
         const size_t k = static_cast<size_t>(std::find(std::begin(keys), std::end(keys), c.key) - std::begin(keys));
@@ -169,7 +169,7 @@ TEST_F(SettingsLoadingTest, UnsavedChangeIsUndoneByTheNextActivation)
 {
     store.set("defaultsGain", 0.3);
     activateWith(store);
-    engine->setGainVal(0.9f);
+    engine->setGain(0.9f);
     engine->setSamplerate(8000);
     const Loaded loaded = activateWith(store);
     EXPECT_EQ(loaded.gain, 0.3f);

@@ -21,14 +21,14 @@ protected:
 
 TEST_F(ToneControlTest, StartSoundsUntilStop)
 {
-    engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
-    EXPECT_TRUE(engine->isTonePlaying());
+    engine->pressKey(697, 1209);
+    EXPECT_TRUE(engine->isBusy());
     EXPECT_EQ(output.playedTones(), (std::vector<std::vector<int>>{{697, 1209}}));
     EXPECT_EQ(output.samples(0).size(), 44100u);
     EXPECT_EQ(output.loopsOf(0), -1);
 
-    engine->stopDtmfTonePlay();
-    EXPECT_FALSE(engine->isTonePlaying());
+    engine->releaseKey();
+    EXPECT_FALSE(engine->isBusy());
     EXPECT_EQ(output.soundingCount(), 0);
     // A stopped player stays until the next start replaces it.
     EXPECT_EQ(events(), (std::vector<std::pair<Event, int>>{{Event::Created, 0}, {Event::Played, 0}, {Event::Stopped, 0}}));
@@ -36,9 +36,9 @@ TEST_F(ToneControlTest, StartSoundsUntilStop)
 
 TEST_F(ToneControlTest, StartWhileSoundingReplacesTheTone)
 {
-    engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
-    engine->startZveiTonePlayWithFreq(1750);
-    EXPECT_TRUE(engine->isTonePlaying());
+    engine->pressKey(697, 1209);
+    engine->pressToneKey(1750);
+    EXPECT_TRUE(engine->isBusy());
     EXPECT_EQ(output.soundingCount(), 1);
     EXPECT_EQ(events(), (std::vector<std::pair<Event, int>>{{Event::Created, 0}, {Event::Played, 0}, {Event::Created, 1},
                                                             {Event::Stopped, 0}, {Event::Played, 1}, {Event::Destroyed, 0}}));
@@ -51,18 +51,18 @@ TEST_F(ToneControlTest, EitherStopEndsEitherTone)
         bool dual;
         void (ToneEngine::*stop)();
     } cases[] = {
-        {true, &ToneEngine::stopZveiTonePlay},
-        {false, &ToneEngine::stopDtmfTonePlay},
-        {true, &ToneEngine::stopDtmfTonePlay},
-        {false, &ToneEngine::stopZveiTonePlay},
+        {true, &ToneEngine::releaseKey},
+        {false, &ToneEngine::releaseKey},
+        {true, &ToneEngine::releaseKey},
+        {false, &ToneEngine::releaseKey},
     };
     for (const auto& c : cases) {
         if (c.dual)
-            engine->startDtmfTonePlayWithFreq1AndFre2q(941, 1477);
+            engine->pressKey(941, 1477);
         else
-            engine->startZveiTonePlayWithFreq(2135);
+            engine->pressToneKey(2135);
         ((*engine).*c.stop)();
-        EXPECT_FALSE(engine->isTonePlaying());
+        EXPECT_FALSE(engine->isBusy());
         EXPECT_EQ(output.soundingCount(), 0);
     }
 }
@@ -70,9 +70,9 @@ TEST_F(ToneControlTest, EitherStopEndsEitherTone)
 TEST_F(ToneControlTest, StopsWithoutAToneOnlyClearTheFlag)
 {
     engine->setIsTonePlaying(true);
-    engine->stopDtmfTonePlay();
-    engine->stopZveiTonePlay();
-    EXPECT_FALSE(engine->isTonePlaying());
+    engine->releaseKey();
+    engine->releaseKey();
+    EXPECT_FALSE(engine->isBusy());
     EXPECT_TRUE(output.entries().empty());
 }
 
@@ -93,8 +93,8 @@ TEST_F(ToneControlTest, SampleRateAndGainShapeTheImage)
     int player = 0;
     for (const auto& c : cases) {
         engine->setSamplerate(c.samplerate);
-        engine->setGainVal(c.gain);
-        engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
+        engine->setGain(c.gain);
+        engine->pressKey(697, 1209);
         const std::vector<int16_t> samples = output.samples(player++);
         ASSERT_EQ(samples.size(), c.frames);
         int16_t peak = 0;
@@ -108,7 +108,7 @@ TEST_F(ToneControlTest, SampleRateAndGainShapeTheImage)
         EXPECT_GE(peak, c.peakAtLeast) << c.samplerate << " " << c.gain;
         EXPECT_LE(peak, c.peakAtMost) << c.samplerate << " " << c.gain;
         EXPECT_FALSE(wrapped);
-        EXPECT_TRUE(engine->isTonePlaying());
+        EXPECT_TRUE(engine->isBusy());
     }
 }
 
@@ -133,14 +133,14 @@ TEST_F(ToneControlTest, NoPlayerLeavesTheEngineBusyAndSilent)
             engine->setSamplerate(c.samplerate);
             log.clear();
             if (dual)
-                engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
+                engine->pressKey(697, 1209);
             else
-                engine->startZveiTonePlayWithFreq(1750);
-            EXPECT_TRUE(engine->isTonePlaying()) << c.name;
+                engine->pressToneKey(1750);
+            EXPECT_TRUE(engine->isBusy()) << c.name;
             EXPECT_EQ(output.playerCount(), 0) << c.name;
             EXPECT_EQ(log.lines(), std::vector<std::string>{c.line}) << c.name;
-            engine->stopDtmfTonePlay();
-            EXPECT_FALSE(engine->isTonePlaying()) << c.name;
+            engine->releaseKey();
+            EXPECT_FALSE(engine->isBusy()) << c.name;
         }
     }
 }

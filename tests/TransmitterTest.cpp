@@ -217,7 +217,7 @@ TEST_P(RigctldTailTest, KeysBeforeTheFirstToneAndReleasesAfterTheTail)
     sound.advanceTo(lastEnd + tail + 1);
     EXPECT_TRUE(eventually([&] { return rig.readPtt() == 0; })) << "released after the tail";
 
-    const std::vector<HeardTone> heard = sound.heardTones(engine->gainVal());
+    const std::vector<HeardTone> heard = sound.heardTones(engine->gain());
     ASSERT_EQ(heard.size(), 5u);
     EXPECT_EQ(heard.front().start, keyed + SoundClock::framesFor(timing.delay)) << "the first tone waits out the delay";
     EXPECT_EQ(heard.back().end + Mixer::kFadeFrames / 2, lastEnd + Mixer::kFadeFrames / 2);
@@ -276,15 +276,15 @@ TEST_F(RigctldTest, WatchdogReleasesAHeldTone)
         told.push_back(line);
     });
     const auto pressed = std::chrono::steady_clock::now();
-    engine->startZveiTonePlayWithFreq(1750);
+    engine->pressToneKey(1750);
     EXPECT_TRUE(eventually([&] { return rig.readPtt() == 1; }));
     EXPECT_TRUE(eventually([&] { return rig.readPtt() == 0; }));
     EXPECT_GE(std::chrono::steady_clock::now() - pressed, 300ms);
-    EXPECT_TRUE(eventually([&] { return !engine->isTonePlaying(); })) << "the tone must not go out unkeyed";
+    EXPECT_TRUE(eventually([&] { return !engine->isBusy(); })) << "the tone must not go out unkeyed";
     EXPECT_EQ(transmitter->cuts(), 1u);
     const std::vector<std::string> lines = log.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Push-to-talk released by the watchdog after 0.3 s"), 1);
-    engine->stopZveiTonePlay(); // the finger lifts later: nothing to release any more
+    engine->releaseKey(); // the finger lifts later: nothing to release any more
     EXPECT_EQ(rig.readPtt(), 0);
     std::lock_guard guard(toldLock);
     EXPECT_EQ(told, std::vector<std::string>{"Push-to-talk released by the watchdog after 0.3 s"}) << "a cut is a failure";
@@ -309,11 +309,11 @@ TEST_F(RadioFaultTest, RefusedKeyingSendsNothing)
     connect();
     callZvei(u"12345", false);
     callDtmf(u"123");
-    engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
-    engine->waitForSequences(); // the keying, refused
-    engine->stopDtmfTonePlay();
+    engine->pressKey(697, 1209);
+    engine->waitForCalls(); // the keying, refused
+    engine->releaseKey();
     EXPECT_TRUE(heard().empty());
-    EXPECT_FALSE(engine->isTonePlaying());
+    EXPECT_FALSE(engine->isBusy());
     EXPECT_EQ(toldLines(), std::vector<std::string>(3, "Push-to-talk: the line is dead; nothing is sent"));
     EXPECT_TRUE(eventually([&] { return commands().back() == "read"; })) << "a refused keying is followed by a release";
     EXPECT_FALSE(radioKeyed());
@@ -327,7 +327,7 @@ TEST_F(RadioFaultTest, LateKeyingEndsReleased)
     ASSERT_TRUE(eventually([&] { return commands().size() == 3; })); // open, release, read
     change([](FakeLine::Radio& r) { r.stalls = true; });
     callZvei(u"123", false);
-    engine->waitForSequences();
+    engine->waitForCalls();
     EXPECT_EQ(toldLines(), std::vector<std::string>{"Push-to-talk: the radio did not take the keying within 0.3 s; nothing is sent"});
     letGo();
     EXPECT_TRUE(eventually([&] { return commands().size() >= 6 && !radioKeyed(); }));
@@ -342,12 +342,12 @@ TEST_F(RadioFaultTest, AHeldKeyNeverWaitsForTheRadio)
     connect();
     ASSERT_TRUE(eventually([&] { return commands().size() == 3; }));
     change([](FakeLine::Radio& r) { r.stalls = true; });
-    engine->startDtmfTonePlayWithFreq1AndFre2q(697, 1209);
+    engine->pressKey(697, 1209);
     ASSERT_TRUE(eventually([&] { return commands().size() == 4; })); // the keying, stuck
-    engine->stopDtmfTonePlay();
+    engine->releaseKey();
     EXPECT_EQ(commands().size(), 4u) << "the press and the release returned while the radio was stuck";
     letGo();
-    engine->waitForSequences();
+    engine->waitForCalls();
     EXPECT_TRUE(eventually([&] { return commands().back() == "read" && !radioKeyed(); }));
     EXPECT_TRUE(heard().empty());
 }
@@ -357,10 +357,10 @@ TEST_F(RadioFaultTest, AHeldKeyNeverWaitsForTheRadio)
 TEST_F(RadioFaultTest, ReleaseIsRepeatedUntilTheRadioReadsReleased)
 {
     const std::shared_ptr<Transmitter> transmitter = connect();
-    engine->startZveiTonePlayWithFreq(1750);
+    engine->pressToneKey(1750);
     ASSERT_TRUE(eventually([&] { return transmitter->isKeyed(); }));
     change([](FakeLine::Radio& r) { r.readsKeyed = 2; });
-    engine->stopZveiTonePlay();
+    engine->releaseKey();
     EXPECT_TRUE(transmitter->finish(3.0));
     const std::vector<std::string> sent = commands();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "release"), 4) << "the first word, then three tries";
@@ -373,10 +373,10 @@ TEST_F(RadioFaultTest, ReleaseIsRepeatedUntilTheRadioReadsReleased)
 TEST_F(RadioFaultTest, ALostLineIsReopenedAndReleasedFirst)
 {
     const std::shared_ptr<Transmitter> transmitter = connect();
-    engine->startZveiTonePlayWithFreq(2135);
+    engine->pressToneKey(2135);
     ASSERT_TRUE(eventually([&] { return transmitter->isKeyed(); }));
     change([](FakeLine::Radio& r) { r.loses = true; });
-    engine->stopZveiTonePlay();
+    engine->releaseKey();
     EXPECT_TRUE(transmitter->finish(3.0));
     EXPECT_EQ(commands(), (std::vector<std::string>{"open", "release", "read", "key", "release", "open", "release", "read"}));
 }
@@ -426,9 +426,9 @@ TEST(TransmitterListeners, StatusIsToldOnceAndOneThreadAtATime)
 TEST_F(RadioFaultTest, ReleasedWhenTheSoundClockStandsStill)
 {
     const std::shared_ptr<Transmitter> transmitter = connect();
-    engine->startZveiTonePlayWithFreq(2135);
+    engine->pressToneKey(2135);
     ASSERT_TRUE(eventually([&] { return radioKeyed(); }));
-    engine->stopZveiTonePlay(); // the clock never moves again
+    engine->releaseKey(); // the clock never moves again
     EXPECT_TRUE(eventually([&] { return !radioKeyed(); }));
 }
 
@@ -453,13 +453,13 @@ TEST_P(UnkeyedMidTransmission, IsCutNotSentUnkeyed)
 {
     timing.checkKeyed = 0.1;
     const std::shared_ptr<Transmitter> transmitter = connect();
-    engine->startZveiTonePlayWithFreq(1750);
-    ASSERT_TRUE(eventually([&] { return transmitter->isKeyed() && engine->isTonePlaying(); }));
+    engine->pressToneKey(1750);
+    ASSERT_TRUE(eventually([&] { return transmitter->isKeyed() && engine->isBusy(); }));
     change(GetParam().happens);
-    EXPECT_TRUE(eventually([&] { return !engine->isTonePlaying(); }, 2000ms)) << "the tone must not go on unkeyed";
+    EXPECT_TRUE(eventually([&] { return !engine->isBusy(); }, 2000ms)) << "the tone must not go on unkeyed";
     EXPECT_EQ(transmitter->cuts(), 1u);
     EXPECT_TRUE(transmitter->finish(3.0));
-    engine->stopZveiTonePlay(); // the finger lifts later
+    engine->releaseKey(); // the finger lifts later
     EXPECT_EQ(toldLines(), std::vector<std::string>{GetParam().told});
     const std::vector<std::string> sent = commands();
     const std::vector<std::string>& last = GetParam().lastCommands;
@@ -509,10 +509,10 @@ TEST_F(VoiceKeyedTest, LeadInRunsFromTheKeyingIntoTheFirstTone)
 TEST_F(VoiceKeyedTest, AHeldCallToneHasItsLeadInToo)
 {
     connect("vox");
-    engine->startZveiTonePlayWithFreq(1750);
-    engine->waitForSequences();
+    engine->pressToneKey(1750);
+    engine->waitForCalls();
     sound.advanceTo(sound.frame() + SoundClock::framesFor(1.0));
-    engine->stopZveiTonePlay();
+    engine->releaseKey();
     const std::vector<HeardTone> heard = this->heard(candidates());
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].frequencies, std::vector<int>{TransmitTiming::kLeadInHz});

@@ -73,7 +73,7 @@ void GuiCallCheckTest::call(SegmentDisplay* display, QAbstractButton* callKey, c
 {
     display->setText(code);
     QTest::mouseClick(callKey, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!engine.isSequencePlaying(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!engine.isCallRunning(), 15000);
 }
 
 std::vector<int> GuiCallCheckTest::judgedAfter(const LogCapture& log)
@@ -133,7 +133,7 @@ void GuiCallCheckTest::cleanCallsAreTickedAndLoggedVerified()
     QVERIFY(codes->saveCode({QStringLiteral("North gate"), SavedCode::Kind::Selcall, QStringLiteral("11233"), QStringLiteral("ccir1"), false}));
     QTRY_VERIFY(!codes->isBusy() && !codes->codes().empty());
     QVERIFY(codes->callCode(QStringLiteral("North gate")));
-    QTRY_VERIFY_WITH_TIMEOUT(!engine.isSequencePlaying(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!engine.isCallRunning(), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(codes->status(), QStringLiteral("North gate: ✓ Heard as sent"), 3000);
 
     QTRY_COMPARE(listen->calls().size(), size_t{3});

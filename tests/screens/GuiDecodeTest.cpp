@@ -70,7 +70,7 @@ void GuiDecodeTest::typedKeysThenAPickedContactDecodeAsDialled()
     }
     QCOMPARE(keypad->display()->text(), dialled);
     QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), Qt::LeftButton);
-    engine.waitForSequences();
+    engine.waitForCalls();
 
     // Then a contact's number, picked, normalised and called.
     keypad->setContactPickerFactory([](QWidget* parent) {
@@ -87,7 +87,7 @@ void GuiDecodeTest::typedKeysThenAPickedContactDecodeAsDialled()
     QCOMPARE(keypad->display()->text(), QStringLiteral("00493012345"));
     hold(0.1);
     QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), Qt::LeftButton);
-    engine.waitForSequences();
+    engine.waitForCalls();
     renderer.renderUntilSilent();
     hold(0.05);
 
@@ -122,7 +122,7 @@ int main(int argc, char** argv)
         SonaroApplication application(argc, argv, engine);
         GuiDecodeTest test(*engine, renderer);
         failures = QTest::qExec(&test, argc, argv);
-        engine->waitForSequences();
+        engine->waitForCalls();
     }
     AudioOutput::setShared(nullptr);
     UserDefaults::setStandardUserDefaults(nullptr);

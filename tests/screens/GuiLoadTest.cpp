@@ -40,7 +40,7 @@ Screen* screen(SonaroWindow& window, int tab)
 
 bool idle(ToneEngine& engine)
 {
-    return QTest::qWaitFor([&engine] { return !engine.isSequencePlaying(); }, 20000);
+    return QTest::qWaitFor([&engine] { return !engine.isCallRunning(); }, 20000);
 }
 
 // A call as a finger makes it: the display's code, then the call key; done once the engine is free.

@@ -87,9 +87,9 @@ void GuiSoundLossTest::choosingAnotherDeviceMidToneMovesTheTone()
     store.setStringForKey("Radio1", RadioSettings::kOutputDeviceKey);
     window.connectRadio();
     QTest::qWait(600);
-    QVERIFY(engine.isTonePlaying());
+    QVERIFY(engine.isBusy());
     QTest::mouseRelease(seven, Qt::LeftButton);
-    QTRY_VERIFY(!engine.isTonePlaying());
+    QTRY_VERIFY(!engine.isBusy());
     QTest::qWait(300); // the tone's tail, through the server
     QCOMPARE(window.soundMessage(), QString());
     store.setStringForKey("Radio3", RadioSettings::kOutputDeviceKey);
@@ -108,7 +108,7 @@ void GuiSoundLossTest::pulledSinkIsShownAndTheNextCallSoundsOnTheDefault()
 
     QTest::mousePress(five, Qt::LeftButton);
     QTest::qWait(500);
-    QVERIFY(engine.isTonePlaying());
+    QVERIFY(engine.isBusy());
     QCOMPARE(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module}), 0);
     QElapsedTimer sincePulled;
     sincePulled.start();
@@ -125,7 +125,7 @@ void GuiSoundLossTest::pulledSinkIsShownAndTheNextCallSoundsOnTheDefault()
     QTRY_VERIFY_WITH_TIMEOUT(window.soundMessage().isEmpty(), 3000);
     QTest::mouseClick(keypad->findChild<QAbstractButton*>(QStringLiteral("callKey")), Qt::LeftButton);
     QTest::qWait(100);
-    engine.waitForSequences();
+    engine.waitForCalls();
     QTest::qWait(300); // the call's tail, through the server
 }
 

@@ -89,13 +89,13 @@ void KeypadTest::keyPlaysItsPairAndAppendsItsCharacter()
     QAbstractButton* key = keypad->keys()[tag];
     QCOMPARE(keypad->tagOf(key), tag);
     ScreenHarness::press(key);
-    QVERIFY(harness().engine().isTonePlaying());
+    QVERIFY(harness().engine().isBusy());
     QCOMPARE(harness().output().playedTones(), (Tones{{low, high}}));
     QCOMPARE(harness().output().soundingCount(), 1);
     QCOMPARE(keypad->display()->text(), character);
     QCOMPARE(harness().log().lines(), std::vector<std::string>{"DEBUG: dtmfKeySelected Tag: " + std::to_string(tag)});
     ScreenHarness::release(key);
-    QVERIFY(!harness().engine().isTonePlaying());
+    QVERIFY(!harness().engine().isBusy());
     QCOMPARE(harness().output().soundingCount(), 0);
 }
 
@@ -108,10 +108,10 @@ void KeypadTest::secondKeyIsRefusedWhileOneSounds()
     QCOMPARE(keypad->display()->text(), QStringLiteral("1"));
     QCOMPARE(harness().output().playedTones(), (Tones{{697, 1209}}));
     ScreenHarness::release(keypad->keys()[4]);
-    QVERIFY(!harness().engine().isTonePlaying());
+    QVERIFY(!harness().engine().isBusy());
     QCOMPARE(harness().output().soundingCount(), 0);
     ScreenHarness::release(keypad->keys()[0]);
-    QVERIFY(!harness().engine().isTonePlaying());
+    QVERIFY(!harness().engine().isBusy());
 }
 
 void KeypadTest::slidingOffTheKeyStopsTheTone()
@@ -122,7 +122,7 @@ void KeypadTest::slidingOffTheKeyStopsTheTone()
     // The finger slides off the key before it lifts.
     const QPoint outside(key->width() + 40, key->height() / 2);
     QTest::mouseMove(key, outside);
-    QVERIFY(!harness().engine().isTonePlaying());
+    QVERIFY(!harness().engine().isBusy());
     QCOMPARE(harness().output().soundingCount(), 0);
     QTest::mouseRelease(key, Qt::LeftButton, {}, outside);
     QCOMPARE(keypad->display()->text(), QStringLiteral("8"));
@@ -137,11 +137,11 @@ void KeypadTest::releaseDuringSequenceSilencesOneStep()
     ScreenHarness::press(keypad->keys()[8]); // refused: the sequence holds the engine
     QCOMPARE(keypad->display()->text(), QStringLiteral("123"));
     ScreenHarness::release(keypad->keys()[8]);
-    QVERIFY(!harness().engine().isTonePlaying());
+    QVERIFY(!harness().engine().isBusy());
     QCOMPARE(harness().output().soundingCount(), 0);
     harness().finishSequences();
     QCOMPARE(harness().output().playedTones(), (Tones{{697, 1209}, {697, 1336}, {697, 1477}}));
-    QVERIFY(!harness().engine().isTonePlaying());
+    QVERIFY(!harness().engine().isBusy());
 }
 
 void KeypadTest::backspaceEditsTheDisplay()
@@ -163,8 +163,8 @@ void KeypadTest::backspaceEditsTheDisplay()
 void KeypadTest::callWithEmptyDisplayFreesTheKeypad()
 {
     ScreenHarness::tap(ScreenHarness::button(keypad.get(), "callKey"));
-    harness().engine().waitForSequences();
-    QVERIFY(!harness().engine().isTonePlaying());
+    harness().engine().waitForCalls();
+    QVERIFY(!harness().engine().isBusy());
     QCOMPARE(harness().log().lines(), std::vector<std::string>{"DEBUG: startDtmfTonePlayWithCall"});
     ScreenHarness::press(keypad->keys()[2]);
     QCOMPARE(harness().output().playedTones(), (Tones{{697, 1477}}));
@@ -176,10 +176,10 @@ void KeypadTest::callWhileAToneSoundsDoesNothing()
     ScreenHarness::press(keypad->keys()[0]);
     harness().log().clear();
     ScreenHarness::tap(ScreenHarness::button(keypad.get(), "callKey"));
-    harness().engine().waitForSequences();
+    harness().engine().waitForCalls();
     QVERIFY(harness().log().lines().empty());
-    QCOMPARE(harness().engine().dtmfToneKeys(), std::u16string());
-    QVERIFY(harness().engine().isTonePlaying());
+    QCOMPARE(harness().engine().dialString(), std::u16string());
+    QVERIFY(harness().engine().isBusy());
     ScreenHarness::release(keypad->keys()[0]);
 }
 
@@ -188,9 +188,9 @@ void KeypadTest::callPlaysTheDialString()
     keypad->display()->setText(QStringLiteral("1*0#"));
     ScreenHarness::tap(ScreenHarness::button(keypad.get(), "callKey"));
     keypad->display()->setText(QStringLiteral("999")); // the call took a snapshot
-    harness().engine().waitForSequences();
+    harness().engine().waitForCalls();
     QCOMPARE(harness().output().playedTones(), (Tones{{697, 1209}, {941, 1209}, {941, 1336}, {941, 1477}}));
-    QVERIFY(!harness().engine().isTonePlaying());
+    QVERIFY(!harness().engine().isBusy());
 }
 
 void KeypadTest::hardwareKeyboardPressesTheKeys()
@@ -202,7 +202,7 @@ void KeypadTest::hardwareKeyboardPressesTheKeys()
     QCOMPARE(keypad->display()->text(), QStringLiteral("5"));
     QCOMPARE(harness().output().playedTones(), (Tones{{770, 1336}}));
     QTest::keyRelease(keypad.get(), Qt::Key_5);
-    QVERIFY(!harness().engine().isTonePlaying());
+    QVERIFY(!harness().engine().isBusy());
     QVERIFY(!keypad->keys()[4]->isDown());
 
     for (const Qt::Key key : {Qt::Key_Asterisk, Qt::Key_NumberSign}) {
@@ -276,20 +276,20 @@ void KeypadTest::everyReleaseOrderLetsGo()
             break;
         case Step::MousePress:
             QTest::mousePress(keypad->keys()[step.key], Qt::LeftButton);
-            QVERIFY(harness().engine().isTonePlaying());
+            QVERIFY(harness().engine().isBusy());
             break;
         }
     }
-    QVERIFY(!harness().engine().isTonePlaying());
+    QVERIFY(!harness().engine().isBusy());
     QCOMPARE(harness().output().soundingCount(), 0);
     for (QAbstractButton* key : keypad->keys())
         QVERIFY(!key->isDown());
     QCOMPARE(keypad->display()->text(), typed);
     keypad->activateWindow();
     QTest::keyPress(keypad.get(), Qt::Key_1);
-    QVERIFY(harness().engine().isTonePlaying());
+    QVERIFY(harness().engine().isBusy());
     QTest::keyRelease(keypad.get(), Qt::Key_1);
-    QVERIFY(!harness().engine().isTonePlaying());
+    QVERIFY(!harness().engine().isBusy());
     QCOMPARE(keypad->display()->text(), typed + QStringLiteral("1"));
 }
 
@@ -363,14 +363,14 @@ void KeypadTest::callLightsTheSoundingKeyOnTheSoundsClock()
     QTRY_COMPARE(lit(), QStringLiteral("2"));
     QCOMPARE(keypad->display()->marked(), 1);
     sound.gate().releaseAll();
-    harness().engine().waitForSequences();
+    harness().engine().waitForCalls();
     QTRY_COMPARE(lit(), QString());
     QTRY_VERIFY(!keypad->keys()[4]->property("dimmed").toBool());
     QCOMPARE(keypad->display()->marked(), -1);
     // The engine's last player must go while the sound it plays on is still there.
     AudioOutput::setShared(&harness().output());
-    harness().engine().startZveiTonePlayWithFreq(1750);
-    harness().engine().stopZveiTonePlay();
+    harness().engine().pressToneKey(1750);
+    harness().engine().releaseKey();
 }
 
 // A key pressed while another sounds is refused, as before, and the display says so briefly.

@@ -108,7 +108,7 @@ void OnTheAirTest::chosenStandardIsStoredAndSent()
         QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("toneLengthLabel"))->text(), QStringLiteral("100 ms tones"));
         panel.display()->setText(QStringLiteral("11100"));
         ScreenHarness::tap(ScreenHarness::button(&panel, "callOnceKey"));
-        harness().engine().waitForSequences();
+        harness().engine().waitForCalls();
         QCOMPARE(harness().output().playedTones(tonesOf("ccir1")), (Tones{{1124}, {2110}, {1124}, {1981}, {2110}}));
     }
     // A new panel comes up with the stored standard.
@@ -126,15 +126,15 @@ void OnTheAirTest::toneLengthFollowsTheSettingsStep()
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     auto* label = panel.findChild<QLabel*>(QStringLiteral("toneLengthLabel"));
-    const float before = harness().engine().zveiTonePauseInterval();
+    const float before = harness().engine().zvei1Step();
     QCOMPARE(label->text(), QStringLiteral("%1 ms tones, as set").arg(std::lround(before * 1000)));
     // The step moves on the settings screen while the panel is away.
     panel.hide();
-    harness().engine().setZveiTonePauseInterval(0.12f);
+    harness().engine().setZvei1Step(0.12f);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     QCOMPARE(label->text(), QStringLiteral("120 ms tones, as set"));
-    harness().engine().setZveiTonePauseInterval(before);
+    harness().engine().setZvei1Step(before);
 }
 
 void OnTheAirTest::tapCallsASavedCodeInItsOwnStandard()
@@ -148,11 +148,11 @@ void OnTheAirTest::tapCallsASavedCodeInItsOwnStandard()
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->item(0)->text(), QStringLiteral("Repeater\nEEA 123, twice"));
     tapItem(list, 0);
-    harness().engine().waitForSequences();
+    harness().engine().waitForCalls();
     QCOMPARE(harness().output().playedTones(tonesOf("eea")), (Tones{{1124}, {1197}, {1275}, {1124}, {1197}, {1275}}));
     QCOMPARE(harness().engine().selcallStandard().id, std::string_view("zvei1")); // the panel's choice stays
     tapItem(list, 1);
-    harness().engine().waitForSequences();
+    harness().engine().waitForCalls();
     QCOMPARE(harness().output().playedTones().back(), (std::vector<int>{770, 1336}));
 }
 
@@ -163,7 +163,7 @@ void OnTheAirTest::editModeTapOnlyPicks()
     QVERIFY(settled(*screen));
     ScreenHarness::tap(ScreenHarness::button(screen.get(), "editButton"));
     tapItem(screen->findChild<QListWidget*>(QStringLiteral("codeList")), 0);
-    harness().engine().waitForSequences();
+    harness().engine().waitForCalls();
     QCOMPARE(harness().output().playedTones(), Tones{});
     answerName(QStringLiteral("Büro"));
     screen->renameSelected();
@@ -176,10 +176,10 @@ void OnTheAirTest::savedCodeWaitsWhileBusy()
     auto screen = codesScreen(folder.filePath(QStringLiteral("codes.json")));
     QVERIFY(screen->saveCode({QStringLiteral("Office"), SavedCode::Kind::Dtmf, QStringLiteral("05"), {}, false}));
     QVERIFY(settled(*screen));
-    harness().engine().startZveiTonePlayWithFreq(1750);
+    harness().engine().pressToneKey(1750);
     QVERIFY(!screen->callCode(QStringLiteral("Office")));
     QCOMPARE(screen->status(), QStringLiteral("Busy: Office waits until the sound has ended."));
-    harness().engine().stopZveiTonePlay();
+    harness().engine().releaseKey();
     QCOMPARE(harness().output().playedTones(), (Tones{{1750}}));
 }
 
@@ -332,18 +332,18 @@ void OnTheAirTest::unopenableRadioIsShownAndNothingSent()
     QTRY_COMPARE(window.radioMessage(), QStringLiteral("Push-to-talk cannot be used: the stored setting pushToTalk cannot be read "
                                                        "(push-to-talk 'rigctld:localhost': rigctld needs HOST:PORT, as "
                                                        "rigctld:127.0.0.1:4532). Nothing is sent until the setting is mended."));
-    harness().engine().startZveiTonePlayWithFreq(1750);
-    harness().engine().waitForSequences();
-    harness().engine().stopZveiTonePlay();
+    harness().engine().pressToneKey(1750);
+    harness().engine().waitForCalls();
+    harness().engine().releaseKey();
     QCOMPARE(harness().output().playedTones(), Tones{});
 
     harness().store().setStringForKey("rigctld:127.0.0.1:1", RadioSettings::kPushToTalkKey);
     window.connectRadio();
     QTRY_COMPARE(window.radioMessage(), QStringLiteral("Push-to-talk is not answering: cannot reach rigctld:127.0.0.1:1: IO error. "
                                                        "Trying again; check that the radio or its server runs, or change the setting."));
-    harness().engine().startZveiTonePlayWithFreq(1750);
-    harness().engine().waitForSequences();
-    harness().engine().stopZveiTonePlay();
+    harness().engine().pressToneKey(1750);
+    harness().engine().waitForCalls();
+    harness().engine().releaseKey();
     QCOMPARE(harness().output().playedTones(), Tones{});
     QTRY_COMPARE(window.radioMessage(), QStringLiteral("Push-to-talk: cannot reach rigctld:127.0.0.1:1: IO error; nothing is sent"));
 
@@ -377,7 +377,7 @@ void OnTheAirTest::leavingOnTheAirEndsTheCallThenReleasesTheRadio()
     const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
     engine->applicationDidFinishLaunchingWithOptions();
     engine->loadSettings();
-    engine->setZveiTonePauseInterval(0.2f);
+    engine->setZvei1Step(0.2f);
     std::string error;
     auto line = std::make_unique<HamlibPushToTalk>(*PttConfig::parse("rigctld:" + rig.address(), error));
     QVERIFY2(line->open(error), error.c_str());
@@ -399,22 +399,22 @@ void OnTheAirTest::leavingOnTheAirEndsTheCallThenReleasesTheRadio()
         QCOMPARE(rig.readPtt(), 1);
         window.close();
         std::thread leaving([&] { WindowLife::end(*engine); });
-        QTRY_VERIFY(!engine->isTonePlaying());
+        QTRY_VERIFY(!engine->isBusy());
         sound.gate().releaseAll();
         leaving.join();
     }
     QCOMPARE(rig.readPtt(), 0);
     QCOMPARE(transmitter->cuts(), uint64_t(0));
     QVERIFY(!engine->transmitter());
-    const std::vector<HeardTone> heard = sound.heardTones(engine->gainVal());
+    const std::vector<HeardTone> heard = sound.heardTones(engine->gain());
     QCOMPARE(heard.size(), size_t(3));
     QVERIFY(heard.front().start >= transmitter->keyedFrame() + SoundClock::framesFor(timing.delay));
     QVERIFY2(heard.back().end - heard.back().start < SoundClock::framesFor(0.2), "the third tone ends at the step it was on");
     QVERIFY(!sound.mixer().isActive());
 
     QVERIFY(engine->startCall({ToneEngine::Call::Kind::Selcall, u"12345", false, std::nullopt, {}}));
-    engine->waitForSequences();
-    QCOMPARE(sound.heardTones(engine->gainVal()).size(), size_t(3));
+    engine->waitForCalls();
+    QCOMPARE(sound.heardTones(engine->gain()).size(), size_t(3));
     QCOMPARE(rig.readPtt(), 0);
     AudioOutput::setShared(&harness().output());
 }

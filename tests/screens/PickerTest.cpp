@@ -163,7 +163,7 @@ void PickerTest::pickingWhileASequencePlaysLeavesItPlaying()
     QVERIFY(picker && picker->isLoaded());
     picker->selectPerson(0);
     picker->selectNumber(0);
-    QVERIFY(harness().engine().isTonePlaying());
+    QVERIFY(harness().engine().isBusy());
     QCOMPARE(harness().output().soundingCount(), 1);
     harness().finishSequences();
     QCOMPARE(harness().output().playedTones(), (std::vector<std::vector<int>>{{697, 1209}, {697, 1336}, {697, 1477}}));

@@ -29,15 +29,15 @@ ScreenHarness::ScreenHarness()
 void ScreenHarness::finishSequences()
 {
     sleeper_->releaseAll();
-    engine().waitForSequences();
+    engine().waitForCalls();
 }
 
 void ScreenHarness::reset(bool gatedClock)
 {
     finishSequences();
-    engine().stopDtmfTonePlay();
-    engine().setDtmfToneKeys(u"");
-    engine().setZveiToneKeys(u"");
+    engine().releaseKey();
+    engine().setDialString(u"");
+    engine().setSelcallCode(u"");
     outputs_.emplace_back();
     AudioOutput::setShared(&outputs_.back());
     // A clock never runs backwards: the engine remembers when its last tone ended.

@@ -60,7 +60,7 @@ void SettingsScreenTest::storedValuesBeyondTheSlidersShowWhatTheEngineUses()
     harness().store().set("defaultsGain", -0.2);
     harness().engine().loadSettings();
     settings->show();
-    QCOMPARE(harness().engine().dtmfTonePauseInterval(), 0.5f);
+    QCOMPARE(harness().engine().dtmfStep(), 0.5f);
     QCOMPARE(settings->slider(2)->value(), 0.5f);
     QCOMPARE(labels(*settings), (QStringList{"22050 Hz · tones +100 %", "-0.2", "0.50 sec", "0.04 sec", "0.6 sec"}));
 }
@@ -94,8 +94,8 @@ void SettingsScreenTest::movedSliderReachesTheEngineAndItsLabel()
     settings->changeSetting(slider);
     QCOMPARE(settings->label(tag)->text(), label);
     ToneEngine& e = harness().engine();
-    const double values[] = {double(e.samplerate()), e.gainVal(), e.dtmfTonePauseInterval(), e.zveiTonePauseInterval(),
-                             e.zveiRepeatPauseInterval()};
+    const double values[] = {double(e.samplerate()), e.gain(), e.dtmfStep(), e.zvei1Step(),
+                             e.selcallRepeatPause()};
     QCOMPARE(values[tag], engine);
     QCOMPARE(harness().log().lines(),
              std::vector<std::string>{"DEBUG: changeSetting, sender: " + std::to_string(tag) + ", value: " + std::to_string(double(value))});
@@ -109,7 +109,7 @@ void SettingsScreenTest::sliderMovedByTheUser()
     QCOMPARE(harness().engine().samplerate(), 96000);
     QCOMPARE(settings->label(0)->text(), QStringLiteral("96000 Hz · tones −54 %"));
     QTest::keyClick(settings->slider(2), Qt::Key_Home);
-    QCOMPARE(harness().engine().dtmfTonePauseInterval(), 0.01f);
+    QCOMPARE(harness().engine().dtmfStep(), 0.01f);
     QCOMPARE(settings->label(2)->text(), QStringLiteral("0.01 sec"));
 }
 
@@ -135,10 +135,10 @@ void SettingsScreenTest::resetBringsBackTheDefaultsWithoutSaving()
     QCOMPARE(labels(*settings), (QStringList{"44100 Hz", "0.4", "0.07 sec", "0.04 sec", "0.6 sec"}));
     ToneEngine& e = harness().engine();
     QCOMPARE(e.samplerate(), 44100);
-    QCOMPARE(e.gainVal(), 0.4f);
-    QCOMPARE(e.dtmfTonePauseInterval(), 0.07f);
-    QCOMPARE(e.zveiTonePauseInterval(), 0.04f);
-    QCOMPARE(e.zveiRepeatPauseInterval(), 0.6f);
+    QCOMPARE(e.gain(), 0.4f);
+    QCOMPARE(e.dtmfStep(), 0.07f);
+    QCOMPARE(e.zvei1Step(), 0.04f);
+    QCOMPARE(e.selcallRepeatPause(), 0.6f);
     QCOMPARE(harness().store().integerForKey("defaultsSamplerate"), 22050);
     e.loadSettings();
     QCOMPARE(e.samplerate(), 22050);
@@ -159,7 +159,7 @@ void SettingsScreenTest::saveStoresAndTheNextActivationReloads()
     QCOMPARE(reread.floatForKey("defaultsZveiRepeatPause"), 1.5f);
     harness().engine().loadSettings();
     QCOMPARE(harness().engine().samplerate(), 48000);
-    QCOMPARE(harness().engine().zveiRepeatPauseInterval(), 1.5f);
+    QCOMPARE(harness().engine().selcallRepeatPause(), 1.5f);
     QCOMPARE(settings->saveStatusLabel()->text(), QStringLiteral("Saved."));
     harness().engine().setDefaults(&harness().store());
 }
@@ -200,8 +200,8 @@ void SettingsScreenTest::unsavedChangeIsUndoneByTheNextActivation()
     settings->show();
     settings->slider(1)->setValue(0.9f);
     settings->changeSetting(settings->slider(1));
-    QCOMPARE(harness().engine().gainVal(), 0.9f);
+    QCOMPARE(harness().engine().gain(), 0.9f);
     harness().engine().loadSettings();
-    QCOMPARE(harness().engine().gainVal(), 0.3f);
+    QCOMPARE(harness().engine().gain(), 0.3f);
     QCOMPARE(settings->label(1)->text(), QStringLiteral("0.9")); // the screen is not told
 }

@@ -115,7 +115,7 @@ void ShellTest::switchingTabsKeepsTheSequencePlaying()
     harness().sleeper().waitForSleep(1);
     for (int index : {1, 2, 3, 0})
         tabs->setCurrentIndex(index);
-    QVERIFY(harness().engine().isTonePlaying());
+    QVERIFY(harness().engine().isBusy());
     QCOMPARE(harness().output().soundingCount(), 1);
     harness().finishSequences();
     QCOMPARE(harness().output().playedTones(), (std::vector<std::vector<int>>{{697, 1209}, {697, 1336}}));

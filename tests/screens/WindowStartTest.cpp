@@ -52,15 +52,15 @@ private:
 
 void WindowStartTest::storedSettingsLoadAsTheWindowBecomesActive()
 {
-    QCOMPARE(engine.dtmfTonePauseInterval(), 0.0f); // nothing loaded yet
+    QCOMPARE(engine.dtmfStep(), 0.0f); // nothing loaded yet
     SonaroWindow window(engine);
     WindowLife::begin(engine, window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
-    QTRY_COMPARE(engine.dtmfTonePauseInterval(), kDtmfStep);
-    QCOMPARE(engine.gainVal(), kGain);
-    QCOMPARE(engine.zveiTonePauseInterval(), kZveiStep);
-    QCOMPARE(engine.zveiRepeatPauseInterval(), kRepeatPause);
+    QTRY_COMPARE(engine.dtmfStep(), kDtmfStep);
+    QCOMPARE(engine.gain(), kGain);
+    QCOMPARE(engine.zvei1Step(), kZveiStep);
+    QCOMPARE(engine.selcallRepeatPause(), kRepeatPause);
     QCOMPARE(engine.samplerate(), 44100);
     const std::vector<std::string> lines = log.lines();
     QCOMPARE(std::count(lines.begin(), lines.end(), std::string("DEBUG: dtmfTonePauseInterval: 0.150000")), 1);
@@ -69,8 +69,8 @@ void WindowStartTest::storedSettingsLoadAsTheWindowBecomesActive()
     ToneEngine::Call call;
     call.keys = u"5";
     QVERIFY(engine.startCall(call));
-    engine.waitForSequences();
-    const std::vector<HeardTone> heard = sound.heardTones(engine.gainVal());
+    engine.waitForCalls();
+    const std::vector<HeardTone> heard = sound.heardTones(engine.gain());
     QCOMPARE(heard.size(), size_t(1));
     QCOMPARE(heard.front().end - heard.front().start, SoundClock::framesFor(kDtmfStep));
 }
@@ -83,8 +83,8 @@ int main(int argc, char** argv)
     qputenv("SDL_AUDIODRIVER", "dummy");
     MemoryUserDefaults store;
     const std::pair<StoredSettings::Index, float> stored[] = {{StoredSettings::kSamplerate, 44100},
-        {StoredSettings::kGain, kGain}, {StoredSettings::kDtmfTonePause, kDtmfStep},
-        {StoredSettings::kZveiTonePause, kZveiStep}, {StoredSettings::kZveiRepeatPause, kRepeatPause}};
+        {StoredSettings::kGain, kGain}, {StoredSettings::kDtmfStep, kDtmfStep},
+        {StoredSettings::kZvei1Step, kZveiStep}, {StoredSettings::kSelcallRepeatPause, kRepeatPause}};
     for (const auto& [index, value] : stored)
         StoredSettings::store(store, StoredSettings::at(index), value);
     UserDefaults::setStandardUserDefaults(&store);

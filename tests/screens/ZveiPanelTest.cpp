@@ -91,9 +91,9 @@ void ZveiPanelTest::callsPlayTheCode()
     QFETCH(Tones, tones);
     panel->display()->setText(code);
     ScreenHarness::tap(ScreenHarness::button(panel.get(), qPrintable(callKey)));
-    harness().engine().waitForSequences();
+    harness().engine().waitForCalls();
     QCOMPARE(harness().output().playedTones(), tones);
-    QVERIFY(!harness().engine().isTonePlaying());
+    QVERIFY(!harness().engine().isBusy());
 }
 
 void ZveiPanelTest::callIsRefusedWhileBusy()
@@ -101,8 +101,8 @@ void ZveiPanelTest::callIsRefusedWhileBusy()
     ScreenHarness::press(ScreenHarness::button(panel.get(), "tone1750Key"));
     for (const char* call : {"callOnceKey", "callTwiceKey"})
         ScreenHarness::tap(ScreenHarness::button(panel.get(), call));
-    harness().engine().waitForSequences();
-    QCOMPARE(harness().engine().zveiToneKeys(), std::u16string());
+    harness().engine().waitForCalls();
+    QCOMPARE(harness().engine().selcallCode(), std::u16string());
     QCOMPARE(harness().output().playedTones(), (Tones{{1750}}));
     ScreenHarness::release(ScreenHarness::button(panel.get(), "tone1750Key"));
 }
@@ -112,11 +112,11 @@ void ZveiPanelTest::toneCallsSoundWhileHeld()
     for (const auto& [name, frequency] : {std::pair{"tone1750Key", 1750}, std::pair{"tone2135Key", 2135}}) {
         QAbstractButton* key = ScreenHarness::button(panel.get(), name);
         ScreenHarness::press(key);
-        QVERIFY(harness().engine().isTonePlaying());
+        QVERIFY(harness().engine().isBusy());
         QCOMPARE(harness().output().playedTones().back(), std::vector<int>{frequency});
         QCOMPARE(harness().output().soundingCount(), 1);
         ScreenHarness::release(key);
-        QVERIFY(!harness().engine().isTonePlaying());
+        QVERIFY(!harness().engine().isBusy());
         QCOMPARE(harness().output().soundingCount(), 0);
     }
 }
@@ -130,7 +130,7 @@ void ZveiPanelTest::toneCallsSwitchWhileTheOtherIsHeld()
     QCOMPARE(harness().output().playedTones(), (Tones{{1750}, {2135}}));
     QCOMPARE(harness().output().soundingCount(), 1);
     ScreenHarness::release(low);
-    QVERIFY(!harness().engine().isTonePlaying());
+    QVERIFY(!harness().engine().isBusy());
     QCOMPARE(harness().output().soundingCount(), 0);
     ScreenHarness::release(high);
 }
@@ -162,7 +162,7 @@ void ZveiPanelTest::heldToneCallStopsWhenThePanelGoes()
         QVERIFY(QTest::qWaitForWindowActive(panel.get()));
         QAbstractButton* tone = ScreenHarness::button(panel.get(), "tone2135Key");
         ScreenHarness::press(tone);
-        QVERIFY(harness().engine().isTonePlaying());
+        QVERIFY(harness().engine().isBusy());
         if (hide) {
             panel->hide();
             panel->show();
@@ -172,7 +172,7 @@ void ZveiPanelTest::heldToneCallStopsWhenThePanelGoes()
             other.activateWindow();
             QTRY_VERIFY(!panel->isActiveWindow());
         }
-        QVERIFY2(!harness().engine().isTonePlaying(), hide ? "hidden" : "window left");
+        QVERIFY2(!harness().engine().isBusy(), hide ? "hidden" : "window left");
         QCOMPARE(harness().output().soundingCount(), 0);
         QVERIFY(!tone->isDown());
     }

@@ -29,7 +29,7 @@ protected:
     // Ends the engine before the output it played on: its last player stays on the output.
     void end()
     {
-        engine->waitForSequences();
+        engine->waitForCalls();
         engine.reset();
         AudioOutput::setShared(nullptr);
     }
@@ -37,13 +37,13 @@ protected:
     // Stores the string, sets the busy flag and starts the worker, as a screen's call key does.
     void callDtmf(const std::u16string& keys)
     {
-        engine->setDtmfToneKeys(keys);
+        engine->setDialString(keys);
         engine->setIsTonePlaying(true);
         engine->startDtmfTonePlayWithCall();
     }
     void callZvei(const std::u16string& code, bool twice)
     {
-        engine->setZveiToneKeys(code);
+        engine->setSelcallCode(code);
         engine->setIsTonePlaying(true);
         if (twice)
             engine->startZveiTonePlayWithCall2();

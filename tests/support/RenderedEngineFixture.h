@@ -24,14 +24,14 @@ protected:
     void finish()
     {
         sound.gate().releaseAll();
-        engine->waitForSequences();
+        engine->waitForCalls();
     }
 
     // Everything heard once the sequences have ended and the last fade has run out.
     std::vector<HeardTone> heard(const std::vector<int>& candidates = {})
     {
         finish();
-        return sound.heardTones(engine->gainVal(), candidates);
+        return sound.heardTones(engine->gain(), candidates);
     }
 
     RenderedOutput sound;
