@@ -17,7 +17,7 @@
 #include "ToneEngine.h"
 #include "Touch.h"
 #include "Transmitter.h"
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 #include "SelcallScreen.h"
 
 #include <QApplication>
@@ -67,7 +67,7 @@ SonaroWindow::SonaroWindow(ToneEngine& engine, QWidget* parent)
     setMinimumSize(kSmallest);
     connect(settingsScreen_, &SettingsScreen::radioSettingsChanged, this, &SonaroWindow::connectRadio);
     connect(settingsScreen_, &SettingsScreen::checkCallsChanged, this, [this] {
-        const RadioSettings radio = RadioSettings::load(engine_.defaults() ? *engine_.defaults() : UserDefaults::standardUserDefaults());
+        const RadioSettings radio = RadioSettings::load(engine_.defaults() ? *engine_.defaults() : SettingsStore::standardUserDefaults());
         checker_->setOutput(radio.outputDevice, radio.checkEachCall);
     });
     codesScreen_->setCurrentCodes([this] { return dtmfScreen_->display()->text(); },
@@ -160,7 +160,7 @@ void SonaroWindow::resizeEvent(QResizeEvent* event)
 void SonaroWindow::connectRadio()
 {
     ToneEngine* engine = &engine_;
-    UserDefaults* store = engine->defaults() ? engine->defaults() : &UserDefaults::standardUserDefaults();
+    SettingsStore* store = engine->defaults() ? engine->defaults() : &SettingsStore::standardUserDefaults();
     const RadioSettings radio = RadioSettings::load(*store);
     AudioOutput::setDeviceName(radio.outputDevice);
     checker_->setOutput(radio.outputDevice, radio.checkEachCall);

@@ -8,7 +8,7 @@
 #include "SdlCaptureDevice.h"
 #include "SelcallStandards.h"
 #include "StoredSettings.h"
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 #include "WavInput.h"
 
 #include <algorithm>
@@ -40,7 +40,7 @@ Listening listeningFor(const CliOptions& options)
     if (std::find(ids.begin(), ids.end(), SelcallStandards::zvei1().id) == ids.end())
         ids.emplace_back(SelcallStandards::zvei1().id);
     const StoredSetting& step = StoredSettings::at(StoredSettings::kZvei1Step);
-    const double stored = UserDefaults::standardUserDefaults().floatForKey(step.key);
+    const double stored = SettingsStore::standardUserDefaults().floatValue(step.key);
     Listening listening;
     listening.standards = SelcallStandards::listening(ids, StoredSettings::usable(stored, step));
     return listening;

@@ -19,7 +19,7 @@
 #include "ToneEngine.h"
 #include "StoredSettings.h"
 #include "Transmitter.h"
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 #include "WavOutputFile.h"
 #include "WavRenderer.h"
 
@@ -360,7 +360,7 @@ int main(int argc, char** argv)
     const std::unique_ptr<HearBack> hearing = options->verify ? std::make_unique<HearBack>(ExpectedCall::of(*options)) : nullptr;
     if (const std::optional<int> status = rendering ? openOutput(*options, path, hearing.get()) : std::nullopt)
         return *status;
-    RadioSettings radio = RadioSettings::load(UserDefaults::standardUserDefaults());
+    RadioSettings radio = RadioSettings::load(SettingsStore::standardUserDefaults());
     if (options->device && !rendering && !DeviceNames::knownOutput(*options->device))
         return kRuntimeError;
     // A file is not a radio: the stored push-to-talk keys nothing while rendering, unless the

@@ -2,16 +2,16 @@
 
 #include "Log.h"
 #include "SelcallStandards.h"
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 
 #include <sstream>
 
-ListenSettings ListenSettings::load(const UserDefaults& store)
+ListenSettings ListenSettings::load(const SettingsStore& store)
 {
     ListenSettings settings;
-    settings.inputDevice = store.stringForKey(kInputDeviceKey);
-    settings.mqtt = store.stringForKey(kMqttKey);
-    const std::string stored = store.stringForKey(kStandardsKey);
+    settings.inputDevice = store.stringValue(kInputDeviceKey);
+    settings.mqtt = store.stringValue(kMqttKey);
+    const std::string stored = store.stringValue(kStandardsKey);
     if (stored.empty())
         return settings; // never chosen: ZVEI-1
     settings.standards.clear();
@@ -28,7 +28,7 @@ ListenSettings ListenSettings::load(const UserDefaults& store)
     return settings;
 }
 
-void ListenSettings::save(UserDefaults& store) const
+void ListenSettings::save(SettingsStore& store) const
 {
     std::string ids;
     for (const std::string& id : standards) {
@@ -36,7 +36,7 @@ void ListenSettings::save(UserDefaults& store) const
             ids += ',';
         ids += id;
     }
-    store.setStringForKey(ids.empty() ? "-" : ids, kStandardsKey);
-    store.setStringForKey(inputDevice, kInputDeviceKey);
-    store.setStringForKey(mqtt, kMqttKey);
+    store.setStringValue(kStandardsKey, ids.empty() ? "-" : ids);
+    store.setStringValue(kInputDeviceKey, inputDevice);
+    store.setStringValue(kMqttKey, mqtt);
 }

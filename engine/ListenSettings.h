@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-class UserDefaults;
+class SettingsStore;
 
 // What the Listen screen listens to and where it tells what it heard, stored under keys of its own.
 struct ListenSettings {
@@ -18,7 +18,7 @@ struct ListenSettings {
 
     // Unknown standards are dropped from what is stored, with a log line; a broker address is
     // kept as typed and checked where it is used.
-    static ListenSettings load(const UserDefaults& store);
-    // Written with the store's next synchronize().
-    void save(UserDefaults& store) const;
+    static ListenSettings load(const SettingsStore& store);
+    // Written with the store's next sync().
+    void save(SettingsStore& store) const;
 };

@@ -2,7 +2,7 @@
 
 #include "Log.h"
 #include "SelcallStandards.h"
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,9 +10,9 @@
 namespace {
 
 // Stored as text, so that an absent key and a stored 0 stay apart: no delay is a choice.
-double secondsFor(const UserDefaults& store, const char* key, double fallback, double low)
+double secondsFor(const SettingsStore& store, const char* key, double fallback, double low)
 {
-    const std::string text = store.stringForKey(key);
+    const std::string text = store.stringValue(key);
     if (text.empty())
         return fallback;
     double value = 0;
@@ -35,12 +35,12 @@ std::string secondsText(double seconds)
 
 } // namespace
 
-RadioSettings RadioSettings::load(const UserDefaults& store)
+RadioSettings RadioSettings::load(const SettingsStore& store)
 {
     RadioSettings settings;
-    settings.outputDevice = store.stringForKey(kOutputDeviceKey);
+    settings.outputDevice = store.stringValue(kOutputDeviceKey);
     std::string error;
-    const std::string ptt = store.stringForKey(kPushToTalkKey);
+    const std::string ptt = store.stringValue(kPushToTalkKey);
     if (std::optional<PttConfig> parsed = PttConfig::parse(ptt, error)) {
         settings.ptt = *parsed;
     } else {
@@ -51,26 +51,26 @@ RadioSettings RadioSettings::load(const UserDefaults& store)
     settings.timing.delay = secondsFor(store, kTxDelayKey, defaults.delay, 0);
     settings.timing.tail = secondsFor(store, kTxTailKey, defaults.tail, 0);
     settings.timing.limit = secondsFor(store, kTxLimitKey, defaults.limit, 1);
-    const std::string standard = store.stringForKey(kSelcallStandardKey);
+    const std::string standard = store.stringValue(kSelcallStandardKey);
     if (const SelcallStandard* known = SelcallStandards::find(standard))
         settings.selcallStandard = std::string(known->id);
     else if (!standard.empty())
         Log::line("The stored %s, '%s', is no standard Sonaro knows: ZVEI-1 is used", kSelcallStandardKey, standard.c_str());
-    const std::string check = store.stringForKey(kCheckEachCallKey);
+    const std::string check = store.stringValue(kCheckEachCallKey);
     settings.checkEachCall = check != "off";
     if (!check.empty() && check != "on" && check != "off")
         Log::line("The stored %s, '%s', is neither on nor off: calls are checked", kCheckEachCallKey, check.c_str());
     return settings;
 }
 
-void RadioSettings::save(UserDefaults& store) const
+void RadioSettings::save(SettingsStore& store) const
 {
-    store.setStringForKey(outputDevice, kOutputDeviceKey);
+    store.setStringValue(kOutputDeviceKey, outputDevice);
     // One that cannot be read is kept as it was written, for its owner to mend.
-    store.setStringForKey(pushToTalkProblem.empty() ? ptt.text() : pushToTalkText, kPushToTalkKey);
-    store.setStringForKey(secondsText(timing.delay), kTxDelayKey);
-    store.setStringForKey(secondsText(timing.tail), kTxTailKey);
-    store.setStringForKey(secondsText(timing.limit), kTxLimitKey);
-    store.setStringForKey(selcallStandard, kSelcallStandardKey);
-    store.setStringForKey(checkEachCall ? "on" : "off", kCheckEachCallKey);
+    store.setStringValue(kPushToTalkKey, pushToTalkProblem.empty() ? ptt.text() : pushToTalkText);
+    store.setStringValue(kTxDelayKey, secondsText(timing.delay));
+    store.setStringValue(kTxTailKey, secondsText(timing.tail));
+    store.setStringValue(kTxLimitKey, secondsText(timing.limit));
+    store.setStringValue(kSelcallStandardKey, selcallStandard);
+    store.setStringValue(kCheckEachCallKey, checkEachCall ? "on" : "off");
 }

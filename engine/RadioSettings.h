@@ -5,7 +5,7 @@
 
 #include <string>
 
-class UserDefaults;
+class SettingsStore;
 
 // Where the sound goes, how the radio is keyed and which selective-call standard the ZVEI panel
 // sends: stored beside the five tone settings, under keys of their own.
@@ -32,7 +32,7 @@ struct RadioSettings {
 
     // A stored value that cannot be used is logged, and its default kept; push-to-talk excepted,
     // which is never taken as "none" when the store says something else.
-    static RadioSettings load(const UserDefaults& store);
-    // Written with the store's next synchronize().
-    void save(UserDefaults& store) const;
+    static RadioSettings load(const SettingsStore& store);
+    // Written with the store's next sync().
+    void save(SettingsStore& store) const;
 };

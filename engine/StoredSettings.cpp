@@ -2,7 +2,7 @@
 
 #include "Log.h"
 #include "ToneEngine.h"
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 
 #include <QtGlobal>
 
@@ -58,12 +58,12 @@ float StoredSettings::usable(double stored, const StoredSetting& setting)
     return static_cast<float>(limited);
 }
 
-void StoredSettings::load(const UserDefaults& store, ToneEngine& engine)
+void StoredSettings::load(const SettingsStore& store, ToneEngine& engine)
 {
     for (const StoredSetting& setting : all()) {
         // Read as a number even where it must be whole: a value beyond any integer is limited and
         // said so, not taken for "not set".
-        const double number = store.floatForKey(setting.key);
+        const double number = store.floatValue(setting.key);
         const double stored = setting.whole ? std::trunc(number) : number;
         setting.set(engine, usable(stored, setting));
         const float value = setting.get(engine);
@@ -74,10 +74,10 @@ void StoredSettings::load(const UserDefaults& store, ToneEngine& engine)
     }
 }
 
-void StoredSettings::store(UserDefaults& store, const StoredSetting& setting, float value)
+void StoredSettings::store(SettingsStore& store, const StoredSetting& setting, float value)
 {
     if (setting.whole)
-        store.setIntegerForKey(static_cast<int32_t>(value), setting.key);
+        store.setIntValue(setting.key, static_cast<int32_t>(value));
     else
-        store.setFloatForKey(value, setting.key);
+        store.setFloatValue(setting.key, value);
 }

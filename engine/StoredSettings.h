@@ -3,7 +3,7 @@
 #include <array>
 
 class ToneEngine;
-class UserDefaults;
+class SettingsStore;
 
 // One of the five sound settings, as the engine loads it, the settings screen shows it and the
 // command line overrides it.
@@ -40,7 +40,7 @@ public:
     // number, limited to the range (with a log line) where it would not only make silence.
     static float usable(double stored, const StoredSetting& setting);
     // Each setting from the store into the engine, with its log line.
-    static void load(const UserDefaults& store, ToneEngine& engine);
+    static void load(const SettingsStore& store, ToneEngine& engine);
     // Whole units are truncated toward zero, as the engine and the store take them.
-    static void store(UserDefaults& store, const StoredSetting& setting, float value);
+    static void store(SettingsStore& store, const StoredSetting& setting, float value);
 };

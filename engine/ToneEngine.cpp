@@ -6,7 +6,7 @@
 #include "PhoneNumber.h"
 #include "StoredSettings.h"
 #include "Transmitter.h"
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 
 #include <algorithm>
 
@@ -21,13 +21,13 @@ std::shared_ptr<ToneEngine> ToneEngine::create()
 
 bool ToneEngine::applicationDidFinishLaunchingWithOptions()
 {
-    setDefaults(&UserDefaults::standardUserDefaults());
+    setDefaults(&SettingsStore::standardUserDefaults());
     return true;
 }
 
 void ToneEngine::loadSettings()
 {
-    const UserDefaults& store = defaults() ? *defaults() : UserDefaults::standardUserDefaults();
+    const SettingsStore& store = defaults() ? *defaults() : SettingsStore::standardUserDefaults();
     StoredSettings::load(store, *this);
 }
 

@@ -19,7 +19,7 @@
 #include <string>
 
 class Transmitter;
-class UserDefaults;
+class SettingsStore;
 
 // The tone engine: the settings, the busy flag, the strings to play and the one voice they play
 // on. Screens and the command line are handed it and call it; it never calls them.
@@ -45,8 +45,8 @@ public:
     // Loads the five settings, falling back to the defaults, and logs each.
     void loadSettings();
 
-    UserDefaults* defaults() const { return defaults_.load(); }
-    void setDefaults(UserDefaults* defaults) { defaults_.store(defaults); }
+    SettingsStore* defaults() const { return defaults_.load(); }
+    void setDefaults(SettingsStore* defaults) { defaults_.store(defaults); }
     bool isBusy() const { return voice_.isPlaying(); }
     void setIsTonePlaying(bool playing) { voice_.setPlaying(playing); }
     std::u16string dialString() const;
@@ -145,7 +145,7 @@ private:
     void playSequence(const Sequence& sequence);
     bool isLeaving() const { return quitting_.load() || interrupting_.load() > 0; }
 
-    std::atomic<UserDefaults*> defaults_{nullptr};
+    std::atomic<SettingsStore*> defaults_{nullptr};
     ToneSettings settings_;
     CallKeys keys_;
     ToneVoice voice_{settings_};

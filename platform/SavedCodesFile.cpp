@@ -2,7 +2,7 @@
 
 #include "DamagedFileBackups.h"
 #include "Log.h"
-#include "QSettingsUserDefaults.h"
+#include "QSettingsStore.h"
 #include "SavedCodesJson.h"
 
 #include <QDir>
@@ -45,7 +45,7 @@ SavedCodesFile::SavedCodesFile(QString path)
 
 QString SavedCodesFile::defaultPath()
 {
-    return QSettingsUserDefaults::userFolder() + QStringLiteral("/codes.json");
+    return QSettingsStore::userFolder() + QStringLiteral("/codes.json");
 }
 
 void SavedCodesFile::tell(const QString& line)

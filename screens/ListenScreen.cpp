@@ -16,7 +16,7 @@
 #include "SelcallStandards.h"
 #include "ShapeGrid.h"
 #include "ToneEngine.h"
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -44,9 +44,9 @@ QString fromView(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-UserDefaults& storeOf(const ToneEngine& engine)
+SettingsStore& storeOf(const ToneEngine& engine)
 {
-    return engine.defaults() ? *engine.defaults() : UserDefaults::standardUserDefaults();
+    return engine.defaults() ? *engine.defaults() : SettingsStore::standardUserDefaults();
 }
 
 } // namespace
@@ -235,9 +235,9 @@ void ListenScreen::rememberChoices()
         if (item->checkState() == Qt::Checked)
             settings_.standards.push_back(item->data(Qt::UserRole).toString().toStdString());
     }
-    UserDefaults& store = storeOf(*engine_);
+    SettingsStore& store = storeOf(*engine_);
     settings_.save(store);
-    if (!store.synchronize())
+    if (!store.sync())
         say(tr("Could not save the listening settings."), true);
     if (isListening())
         startListening();

@@ -10,7 +10,7 @@
 #include "RadioSettings.h"
 #include "SelcallStandards.h"
 #include "ToneEngine.h"
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -97,9 +97,9 @@ void SelcallScreen::chooseStandard(int index)
         return;
     const SelcallStandard& standard = SelcallStandards::all()[static_cast<size_t>(index)];
     engine_->setSelcallStandard(standard);
-    UserDefaults* store = engine_->defaults();
-    store->setStringForKey(std::string(standard.id), RadioSettings::kSelcallStandardKey);
-    store->synchronize();
+    SettingsStore* store = engine_->defaults();
+    store->setStringValue(RadioSettings::kSelcallStandardKey, std::string(standard.id));
+    store->sync();
     showToneLength();
 }
 

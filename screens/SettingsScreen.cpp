@@ -12,7 +12,7 @@
 #include "SdlCaptureDevice.h"
 #include "ToneEngine.h"
 #include "StoredSettings.h"
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -133,10 +133,10 @@ void SettingsScreen::resetToDefaults()
 // All five together or none: a crash never leaves half a save. The screen says which it was.
 void SettingsScreen::saveSettings()
 {
-    UserDefaults* store = engine_->defaults();
+    SettingsStore* store = engine_->defaults();
     for (int tag = 0; tag < kRows; ++tag)
         StoredSettings::store(*store, setting(tag), slider(tag)->value());
-    const bool saved = store->synchronize();
+    const bool saved = store->sync();
     ui->saveStatusLabel->setText(saved ? tr("Saved.") : tr("Could not save the settings; the ones saved before stay."));
     Look::set(ui->saveStatusLabel, "failed", !saved);
     saveStatusTimer_.start();
@@ -149,7 +149,7 @@ void SettingsScreen::addAtFoot(QWidget* part)
 
 void SettingsScreen::openRadioSettings()
 {
-    UserDefaults* store = engine_->defaults();
+    SettingsStore* store = engine_->defaults();
     std::string unavailable;
     RadioSettingsDialog dialog(RadioSettings::load(*store), SdlAudioDevice::outputDevices(unavailable), this);
     if (dialog.exec() != QDialog::Accepted)
@@ -158,7 +158,7 @@ void SettingsScreen::openRadioSettings()
     if (!dialog.settings(chosen))
         return;
     chosen.save(*store);
-    const bool saved = store->synchronize();
+    const bool saved = store->sync();
     ui->saveStatusLabel->setText(saved ? tr("Saved.") : tr("Could not save the settings; the ones saved before stay."));
     Look::set(ui->saveStatusLabel, "failed", !saved);
     saveStatusTimer_.start();
@@ -166,9 +166,9 @@ void SettingsScreen::openRadioSettings()
     lookForMonitor();
 }
 
-UserDefaults& SettingsScreen::store() const
+SettingsStore& SettingsScreen::store() const
 {
-    return engine_->defaults() ? *engine_->defaults() : UserDefaults::standardUserDefaults();
+    return engine_->defaults() ? *engine_->defaults() : SettingsStore::standardUserDefaults();
 }
 
 // Whether the chosen device can be heard back is asked away from the window: a sound server may be
@@ -206,9 +206,9 @@ void SettingsScreen::showMonitor(int asked, bool found, const QString& why)
 void SettingsScreen::chooseCheckCalls(bool on)
 {
     // This one setting alone: the others stay as stored, also one that cannot be read.
-    UserDefaults& store = this->store();
-    store.setStringForKey(on ? "on" : "off", RadioSettings::kCheckEachCallKey);
-    const bool saved = store.synchronize();
+    SettingsStore& store = this->store();
+    store.setStringValue(RadioSettings::kCheckEachCallKey, on ? "on" : "off");
+    const bool saved = store.sync();
     ui->saveStatusLabel->setText(saved ? tr("Saved.") : tr("Could not save the settings; the ones saved before stay."));
     Look::set(ui->saveStatusLabel, "failed", !saved);
     saveStatusTimer_.start();

@@ -14,7 +14,7 @@
 class ToneEngine;
 class FloatSlider;
 class QLabel;
-class UserDefaults;
+class SettingsStore;
 namespace Ui {
 class SettingsScreen;
 }
@@ -71,7 +71,7 @@ private:
     void lookForMonitor();
     void showMonitor(int asked, bool found, const QString& why);
     void chooseCheckCalls(bool on);
-    UserDefaults& store() const;
+    SettingsStore& store() const;
 
     std::unique_ptr<Ui::SettingsScreen> ui;
     std::array<Row, kRows> rows_;

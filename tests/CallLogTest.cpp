@@ -2,7 +2,7 @@
 #include "DtmfStrings.h"
 #include "ListenSettings.h"
 #include "LogCapture.h"
-#include "MemoryUserDefaults.h"
+#include "MemorySettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -183,7 +183,7 @@ TEST(DtmfStrings, JoinKeysHeardCloseTogether)
 // out with a line, the rest kept.
 TEST(ListenSettings, RoundTripAndUnknownStandards)
 {
-    MemoryUserDefaults store;
+    MemorySettingsStore store;
     EXPECT_EQ(ListenSettings::load(store).standards, std::vector<std::string>{"zvei1"});
     ListenSettings chosen;
     chosen.inputDevice = "Monitor of Radio";
@@ -200,7 +200,7 @@ TEST(ListenSettings, RoundTripAndUnknownStandards)
     EXPECT_TRUE(ListenSettings::load(store).standards.empty());
 
     LogCapture log;
-    store.setStringForKey("zvei2,klingon,ccir1", ListenSettings::kStandardsKey);
+    store.setStringValue(ListenSettings::kStandardsKey, "zvei2,klingon,ccir1");
     EXPECT_EQ(ListenSettings::load(store).standards, (std::vector<std::string>{"zvei2", "ccir1"}));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("'klingon'"), std::string::npos);

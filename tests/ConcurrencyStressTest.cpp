@@ -1,11 +1,11 @@
 #include "AudioOutput.h"
 #include "AudioSink.h"
 #include "LogCapture.h"
-#include "MemoryUserDefaults.h"
+#include "MemorySettingsStore.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
 #include "ToneEngine.h"
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ protected:
         store.set("defaultsDtmfTonePause", 0.002);
         store.set("defaultsZveiTonePause", 0.001);
         store.set("defaultsZveiRepeatPause", 0.003);
-        UserDefaults::setStandardUserDefaults(&store);
+        SettingsStore::setStandardUserDefaults(&store);
         AudioOutput::setShared(&output);
         audio = std::make_unique<RenderThread>(mixer);
         engine = ToneEngine::create();
@@ -82,11 +82,11 @@ protected:
         engine.reset();
         audio.reset();
         AudioOutput::setShared(nullptr);
-        UserDefaults::setStandardUserDefaults(nullptr);
+        SettingsStore::setStandardUserDefaults(nullptr);
     }
 
     LogCapture log; // keeps the run quiet
-    MemoryUserDefaults store;
+    MemorySettingsStore store;
     Mixer mixer;
     RenderedClockSink sink{mixer};
     MixerAudioOutput output{mixer, sink};

@@ -3,7 +3,7 @@
 
 #include "CliOptions.h"
 #include "ExpectedCall.h"
-#include "MemoryUserDefaults.h"
+#include "MemorySettingsStore.h"
 #include "SelcallStandards.h"
 #include "StoredSettings.h"
 #include "TestSignals.h"
@@ -30,12 +30,12 @@ class ExpectedCallTest : public ::testing::TestWithParam<StepCase> {
 protected:
     void SetUp() override
     {
-        store.setFloatForKey(0.15f, StoredSettings::at(StoredSettings::kZvei1Step).key);
-        UserDefaults::setStandardUserDefaults(&store);
+        store.setFloatValue(StoredSettings::at(StoredSettings::kZvei1Step).key, 0.15f);
+        SettingsStore::setStandardUserDefaults(&store);
     }
-    void TearDown() override { UserDefaults::setStandardUserDefaults(nullptr); }
+    void TearDown() override { SettingsStore::setStandardUserDefaults(nullptr); }
 
-    MemoryUserDefaults store;
+    MemorySettingsStore store;
 };
 
 TEST_P(ExpectedCallTest, HearsTheCodeAtTheStepItGoesOutWith)

@@ -1,12 +1,12 @@
 #include "LogCapture.h"
-#include "MemoryUserDefaults.h"
+#include "MemorySettingsStore.h"
 #include "RadioSettings.h"
 
 #include <gtest/gtest.h>
 
 TEST(RadioSettings, DefaultsRoundTripAndNoDelayIsAChoice)
 {
-    MemoryUserDefaults store;
+    MemorySettingsStore store;
     const RadioSettings defaults = RadioSettings::load(store);
     EXPECT_EQ(defaults.outputDevice, "");
     EXPECT_FALSE(defaults.ptt.keys());
@@ -40,14 +40,14 @@ TEST(RadioSettings, DefaultsRoundTripAndNoDelayIsAChoice)
 // keeps its text and what is wrong with it: it is never taken as "none".
 TEST(RadioSettings, UnusableStoredValuesKeepTheirDefaults)
 {
-    MemoryUserDefaults store;
-    store.setStringForKey("rigctld:localhost", RadioSettings::kPushToTalkKey);
-    store.setStringForKey("-1", RadioSettings::kTxDelayKey);
-    store.setStringForKey("soon", RadioSettings::kTxTailKey);
-    store.setStringForKey("0", RadioSettings::kTxLimitKey); // the watchdog cannot be switched off
-    store.setStringForKey("natel", RadioSettings::kSelcallStandardKey);
-    store.setStringForKey("Headset", RadioSettings::kOutputDeviceKey);
-    store.setStringForKey("sometimes", RadioSettings::kCheckEachCallKey);
+    MemorySettingsStore store;
+    store.setStringValue(RadioSettings::kPushToTalkKey, "rigctld:localhost");
+    store.setStringValue(RadioSettings::kTxDelayKey, "-1");
+    store.setStringValue(RadioSettings::kTxTailKey, "soon");
+    store.setStringValue(RadioSettings::kTxLimitKey, "0"); // the watchdog cannot be switched off
+    store.setStringValue(RadioSettings::kSelcallStandardKey, "natel");
+    store.setStringValue(RadioSettings::kOutputDeviceKey, "Headset");
+    store.setStringValue(RadioSettings::kCheckEachCallKey, "sometimes");
     LogCapture log;
     const RadioSettings loaded = RadioSettings::load(store);
     EXPECT_FALSE(loaded.ptt.keys());

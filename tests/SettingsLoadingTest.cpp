@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "QSettingsUserDefaults.h"
+#include "QSettingsStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,7 +22,7 @@ constexpr Loaded kDefaults{44100, 0.4f, 0.07f, 0.04f, 0.6f};
 
 class SettingsLoadingTest : public EngineFixture {
 protected:
-    Loaded activateWith(UserDefaults& store)
+    Loaded activateWith(SettingsStore& store)
     {
         engine->setDefaults(&store);
         engine->loadSettings();
@@ -87,7 +87,7 @@ TEST_F(SettingsLoadingTest, StoredValuesFromTheUsersFile)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("[General]\n") + c.file);
         file.close();
-        QSettingsUserDefaults fileStore(path);
+        QSettingsStore fileStore(path);
         expectLoaded(activateWith(fileStore), c.expected, c.name);
     }
 }
@@ -135,7 +135,7 @@ TEST_F(SettingsLoadingTest, StoredValuesAreLimitedToTheSettingsRange)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("[General]\n") + c.key + "=" + c.stored + "\n");
         file.close();
-        QSettingsUserDefaults fileStore(path);
+        QSettingsStore fileStore(path);
         log.clear();
         const Loaded loaded = activateWith(fileStore);
         const double values[] = {double(loaded.samplerate), loaded.gain, loaded.dtmfStep, loaded.zvei1Step, loaded.zveiPause};

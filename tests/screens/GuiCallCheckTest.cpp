@@ -11,7 +11,7 @@
 #include "KeypadScreen.h"
 #include "ListenScreen.h"
 #include "LogCapture.h"
-#include "MemoryUserDefaults.h"
+#include "MemorySettingsStore.h"
 #include "RadioSettings.h"
 #include "CodesScreen.h"
 #include "ToneEngine.h"
@@ -33,7 +33,7 @@ class GuiCallCheckTest : public QObject {
     Q_OBJECT
 
 public:
-    GuiCallCheckTest(ToneEngine& engine, UserDefaults& store)
+    GuiCallCheckTest(ToneEngine& engine, SettingsStore& store)
         : engine(engine)
         , store(store)
     {
@@ -60,7 +60,7 @@ private:
     static std::vector<int> judgedAfter(const LogCapture& log);
 
     ToneEngine& engine;
-    UserDefaults& store;
+    SettingsStore& store;
 };
 
 bool GuiCallCheckTest::start(SonaroWindow& window)
@@ -212,7 +212,7 @@ void GuiCallCheckTest::turnedOffCallsAreNotChecked()
     QTRY_VERIFY_WITH_TIMEOUT(box->isEnabled(), 10000);
     QVERIFY(box->isChecked());
     box->click();
-    QCOMPARE(store.stringForKey(RadioSettings::kCheckEachCallKey), std::string("off"));
+    QCOMPARE(store.stringValue(RadioSettings::kCheckEachCallKey), std::string("off"));
     window.tabs()->setCurrentIndex(0);
     auto* keypad = screen<KeypadScreen>(window, 0);
     auto* listen = screen<ListenScreen>(window, 3);
@@ -222,16 +222,16 @@ void GuiCallCheckTest::turnedOffCallsAreNotChecked()
     QTest::qWait(600);
     QCOMPARE(keypad->display()->checkShown(), QString());
     QCOMPARE(listen->calls().size(), before);
-    store.setStringForKey("on", RadioSettings::kCheckEachCallKey);
+    store.setStringValue(RadioSettings::kCheckEachCallKey, "on");
 }
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    MemoryUserDefaults store;
-    store.setStringForKey("Radio", RadioSettings::kOutputDeviceKey);
-    UserDefaults::setStandardUserDefaults(&store);
+    MemorySettingsStore store;
+    store.setStringValue(RadioSettings::kOutputDeviceKey, "Radio");
+    SettingsStore::setStandardUserDefaults(&store);
     int failures = 0;
     {
         const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
@@ -241,7 +241,7 @@ int main(int argc, char** argv)
         failures = QTest::qExec(&test, argc, argv);
         engine->shutdown();
     }
-    UserDefaults::setStandardUserDefaults(nullptr);
+    SettingsStore::setStandardUserDefaults(nullptr);
     return failures == 0 ? 0 : 1;
 }
 

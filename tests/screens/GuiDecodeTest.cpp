@@ -5,14 +5,14 @@
 
 #include "AudioOutput.h"
 #include "KeypadScreen.h"
-#include "MemoryUserDefaults.h"
+#include "MemorySettingsStore.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
 #include "ContactPicker.h"
 #include "ToneEngine.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 #include "WavRenderer.h"
 
 #include <QAbstractButton>
@@ -110,8 +110,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    MemoryUserDefaults store; // the defaults, whatever the user has stored
-    UserDefaults::setStandardUserDefaults(&store);
+    MemorySettingsStore store; // the defaults, whatever the user has stored
+    SettingsStore::setStandardUserDefaults(&store);
     Mixer mixer;
     WavRenderer renderer(mixer);
     MixerAudioOutput output(mixer, renderer);
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
         engine->waitForCalls();
     }
     AudioOutput::setShared(nullptr);
-    UserDefaults::setStandardUserDefaults(nullptr);
+    SettingsStore::setStandardUserDefaults(nullptr);
     return failures == 0 ? 0 : 1;
 }
 

@@ -7,7 +7,7 @@
 // codes ("20 10").
 
 #include "KeypadScreen.h"
-#include "MemoryUserDefaults.h"
+#include "MemorySettingsStore.h"
 #include "RadioSettings.h"
 #include "CodesScreen.h"
 #include "ToneEngine.h"
@@ -120,9 +120,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QStringList counts = qEnvironmentVariable("SONARO_TEST_CALLS", QStringLiteral("20 10")).split(QLatin1Char(' '));
-    MemoryUserDefaults store;
-    store.setStringForKey("Radio", RadioSettings::kOutputDeviceKey);
-    UserDefaults::setStandardUserDefaults(&store);
+    MemorySettingsStore store;
+    store.setStringValue(RadioSettings::kOutputDeviceKey, "Radio");
+    SettingsStore::setStandardUserDefaults(&store);
     int status = 1;
     {
         const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
@@ -131,6 +131,6 @@ int main(int argc, char** argv)
         status = run(*engine, counts.value(0).toInt(), counts.value(1).toInt());
         WindowLife::end(*engine);
     }
-    UserDefaults::setStandardUserDefaults(nullptr);
+    SettingsStore::setStandardUserDefaults(nullptr);
     return status;
 }

@@ -5,12 +5,12 @@
 // a restart (the script decodes that recording).
 
 #include "KeypadScreen.h"
-#include "MemoryUserDefaults.h"
+#include "MemorySettingsStore.h"
 #include "RadioSettings.h"
 #include "ToneEngine.h"
 #include "SonaroApplication.h"
 #include "SonaroWindow.h"
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 #include "WindowLife.h"
 
 #include <QAbstractButton>
@@ -23,7 +23,7 @@ class GuiSoundLossTest : public QObject {
     Q_OBJECT
 
 public:
-    GuiSoundLossTest(ToneEngine& engine, UserDefaults& store)
+    GuiSoundLossTest(ToneEngine& engine, SettingsStore& store)
         : engine(engine)
         , store(store)
     {
@@ -40,7 +40,7 @@ private:
     static void press(QAbstractButton* key, int ms);
 
     ToneEngine& engine;
-    UserDefaults& store;
+    SettingsStore& store;
 };
 
 KeypadScreen* GuiSoundLossTest::start(SonaroWindow& window)
@@ -75,7 +75,7 @@ void GuiSoundLossTest::choosingAnotherDeviceMidToneMovesTheTone()
 {
     if (qEnvironmentVariableIsEmpty("SONARO_TEST_SINK_MODULE"))
         QSKIP("needs a sound server with the sinks Radio1 and Radio2");
-    store.setStringForKey("Radio2", RadioSettings::kOutputDeviceKey);
+    store.setStringValue(RadioSettings::kOutputDeviceKey, "Radio2");
     SonaroWindow window(engine);
     KeypadScreen* keypad = start(window);
     QVERIFY(keypad);
@@ -84,7 +84,7 @@ void GuiSoundLossTest::choosingAnotherDeviceMidToneMovesTheTone()
 
     QTest::mousePress(seven, Qt::LeftButton);
     QTest::qWait(600);
-    store.setStringForKey("Radio1", RadioSettings::kOutputDeviceKey);
+    store.setStringValue(RadioSettings::kOutputDeviceKey, "Radio1");
     window.connectRadio();
     QTest::qWait(600);
     QVERIFY(engine.isBusy());
@@ -92,7 +92,7 @@ void GuiSoundLossTest::choosingAnotherDeviceMidToneMovesTheTone()
     QTRY_VERIFY(!engine.isBusy());
     QTest::qWait(300); // the tone's tail, through the server
     QCOMPARE(window.soundMessage(), QString());
-    store.setStringForKey("Radio3", RadioSettings::kOutputDeviceKey);
+    store.setStringValue(RadioSettings::kOutputDeviceKey, "Radio3");
 }
 
 void GuiSoundLossTest::pulledSinkIsShownAndTheNextCallSoundsOnTheDefault()
@@ -133,9 +133,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    MemoryUserDefaults store;
-    store.setStringForKey("Radio3", RadioSettings::kOutputDeviceKey);
-    UserDefaults::setStandardUserDefaults(&store);
+    MemorySettingsStore store;
+    store.setStringValue(RadioSettings::kOutputDeviceKey, "Radio3");
+    SettingsStore::setStandardUserDefaults(&store);
     int failures = 0;
     {
         const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
@@ -144,7 +144,7 @@ int main(int argc, char** argv)
         failures = QTest::qExec(&test, argc, argv);
         engine->shutdown();
     }
-    UserDefaults::setStandardUserDefaults(nullptr);
+    SettingsStore::setStandardUserDefaults(nullptr);
     return failures == 0 ? 0 : 1;
 }
 

@@ -155,7 +155,7 @@ void ListenScreenTest::anInputThatCannotBeOpenedIsSaid()
 void ListenScreenTest::choicesAreStored()
 {
     QTemporaryDir folder;
-    harness().store().setStringForKey("Monitor of Radio", ListenSettings::kInputDeviceKey);
+    harness().store().setStringValue(ListenSettings::kInputDeviceKey, "Monitor of Radio");
     ListenScreen screen(harness().engine());
     screen.setLogFile(folder.filePath(QStringLiteral("calls.jsonl")));
     screen.show();
@@ -165,8 +165,8 @@ void ListenScreenTest::choicesAreStored()
         if (standards->item(row)->text() == QLatin1String("CCIR-1"))
             standards->item(row)->setCheckState(Qt::Checked);
     }
-    QCOMPARE(harness().store().stringForKey(ListenSettings::kStandardsKey), std::string("zvei1,ccir1"));
-    QCOMPARE(harness().store().stringForKey(ListenSettings::kInputDeviceKey), std::string("Monitor of Radio"));
+    QCOMPARE(harness().store().stringValue(ListenSettings::kStandardsKey), std::string("zvei1,ccir1"));
+    QCOMPARE(harness().store().stringValue(ListenSettings::kInputDeviceKey), std::string("Monitor of Radio"));
     auto* inputs = screen.findChild<QComboBox*>(QStringLiteral("inputBox"));
     QTRY_COMPARE(inputs->currentText(), QStringLiteral("Monitor of Radio (not found)"));
     standards->item(0)->setCheckState(Qt::Unchecked);

@@ -104,7 +104,7 @@ void OnTheAirTest::chosenStandardIsStoredAndSent()
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QCOMPARE(panel.standardBox()->currentText(), QStringLiteral("ZVEI-1"));
         panel.chooseStandard(panel.standardBox()->findData(QStringLiteral("ccir1")));
-        QCOMPARE(harness().store().stringForKey(RadioSettings::kSelcallStandardKey), std::string("ccir1"));
+        QCOMPARE(harness().store().stringValue(RadioSettings::kSelcallStandardKey), std::string("ccir1"));
         QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("toneLengthLabel"))->text(), QStringLiteral("100 ms tones"));
         panel.display()->setText(QStringLiteral("11100"));
         ScreenHarness::tap(ScreenHarness::button(&panel, "callOnceKey"));
@@ -293,10 +293,10 @@ void OnTheAirTest::radioDialogKeepsWhatItCannotUse()
 // what is wrong, never as "None".
 void OnTheAirTest::radioDialogKeepsWhatItCannotShow()
 {
-    MemoryUserDefaults& store = harness().store();
-    store.setStringForKey("rigctld:localhost", RadioSettings::kPushToTalkKey);
-    store.setStringForKey("100", RadioSettings::kTxDelayKey);
-    store.setStringForKey("0.123", RadioSettings::kTxTailKey);
+    MemorySettingsStore& store = harness().store();
+    store.setStringValue(RadioSettings::kPushToTalkKey, "rigctld:localhost");
+    store.setStringValue(RadioSettings::kTxDelayKey, "100");
+    store.setStringValue(RadioSettings::kTxTailKey, "0.123");
     const RadioSettings stored = RadioSettings::load(store);
     RadioSettingsDialog dialog(stored, {});
     auto* kinds = dialog.findChild<QComboBox*>(QStringLiteral("pttKindBox"));
@@ -307,7 +307,7 @@ void OnTheAirTest::radioDialogKeepsWhatItCannotShow()
     RadioSettings shown;
     QVERIFY(dialog.settings(shown));
     shown.save(store);
-    QCOMPARE(store.stringForKey(RadioSettings::kPushToTalkKey), std::string("rigctld:localhost"));
+    QCOMPARE(store.stringValue(RadioSettings::kPushToTalkKey), std::string("rigctld:localhost"));
     QCOMPARE(RadioSettings::load(store).timing.delay, 100.0);
     QCOMPARE(RadioSettings::load(store).timing.tail, 0.123);
 
@@ -316,7 +316,7 @@ void OnTheAirTest::radioDialogKeepsWhatItCannotShow()
     kinds->setCurrentIndex(kinds->findData(static_cast<int>(PttConfig::Kind::None)));
     QVERIFY(dialog.settings(shown));
     shown.save(store);
-    QCOMPARE(store.stringForKey(RadioSettings::kPushToTalkKey), std::string("none"));
+    QCOMPARE(store.stringValue(RadioSettings::kPushToTalkKey), std::string("none"));
     QCOMPARE(RadioSettings::load(store).timing.tail, 0.3);
     QCOMPARE(RadioSettings::load(store).timing.delay, 100.0);
 }
@@ -326,7 +326,7 @@ void OnTheAirTest::radioDialogKeepsWhatItCannotShow()
 // clears the word. A stored setting that cannot be read is never taken as "no radio".
 void OnTheAirTest::unopenableRadioIsShownAndNothingSent()
 {
-    harness().store().setStringForKey("rigctld:localhost", RadioSettings::kPushToTalkKey);
+    harness().store().setStringValue(RadioSettings::kPushToTalkKey, "rigctld:localhost");
     SonaroWindow window(harness().engine());
     window.connectRadio();
     QTRY_COMPARE(window.radioMessage(), QStringLiteral("Push-to-talk cannot be used: the stored setting pushToTalk cannot be read "
@@ -337,7 +337,7 @@ void OnTheAirTest::unopenableRadioIsShownAndNothingSent()
     harness().engine().releaseKey();
     QCOMPARE(harness().output().playedTones(), Tones{});
 
-    harness().store().setStringForKey("rigctld:127.0.0.1:1", RadioSettings::kPushToTalkKey);
+    harness().store().setStringValue(RadioSettings::kPushToTalkKey, "rigctld:127.0.0.1:1");
     window.connectRadio();
     QTRY_COMPARE(window.radioMessage(), QStringLiteral("Push-to-talk is not answering: cannot reach rigctld:127.0.0.1:1: IO error. "
                                                        "Trying again; check that the radio or its server runs, or change the setting."));
@@ -347,7 +347,7 @@ void OnTheAirTest::unopenableRadioIsShownAndNothingSent()
     QCOMPARE(harness().output().playedTones(), Tones{});
     QTRY_COMPARE(window.radioMessage(), QStringLiteral("Push-to-talk: cannot reach rigctld:127.0.0.1:1: IO error; nothing is sent"));
 
-    harness().store().setStringForKey("none", RadioSettings::kPushToTalkKey);
+    harness().store().setStringValue(RadioSettings::kPushToTalkKey, "none");
     window.connectRadio();
     QCOMPARE(window.radioMessage(), QString());
     QVERIFY(!harness().engine().transmitter());

@@ -3,7 +3,7 @@
 #include "AudioOutput.h"
 #include "ToneEngine.h"
 #include "Threads.h"
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -19,10 +19,10 @@ ScreenHarness::ScreenHarness()
     outputs_.emplace_back();
     sleepers_.emplace_back(false);
     sleeper_ = &sleepers_.back();
-    store_ = std::make_unique<MemoryUserDefaults>();
+    store_ = std::make_unique<MemorySettingsStore>();
     AudioOutput::setShared(&outputs_.back());
     Threads::setSleeper(sleeper_);
-    UserDefaults::setStandardUserDefaults(store_.get());
+    SettingsStore::setStandardUserDefaults(store_.get());
     engine_ = ToneEngine::create();
 }
 
@@ -44,8 +44,8 @@ void ScreenHarness::reset(bool gatedClock)
     sleepers_.emplace_back(gatedClock, sleeper_->now() + 1000.0);
     sleeper_ = &sleepers_.back();
     Threads::setSleeper(sleeper_);
-    store_ = std::make_unique<MemoryUserDefaults>();
-    UserDefaults::setStandardUserDefaults(store_.get());
+    store_ = std::make_unique<MemorySettingsStore>();
+    SettingsStore::setStandardUserDefaults(store_.get());
     engine().applicationDidFinishLaunchingWithOptions();
     engine().loadSettings();
     log_.clear();

@@ -2,7 +2,7 @@
 
 #include "FakeSleeper.h"
 #include "LogCapture.h"
-#include "MemoryUserDefaults.h"
+#include "MemorySettingsStore.h"
 #include "RecordingAudioOutput.h"
 
 #include <QList>
@@ -23,7 +23,7 @@ public:
     ToneEngine& engine() { return *engine_; }
     const std::shared_ptr<ToneEngine>& sharedEngine() const { return engine_; }
     RecordingAudioOutput& output() { return outputs_.back(); }
-    MemoryUserDefaults& store() { return *store_; }
+    MemorySettingsStore& store() { return *store_; }
     FakeSleeper& sleeper() { return *sleeper_; }
     LogCapture& log() { return log_; }
 
@@ -45,7 +45,7 @@ private:
 
     LogCapture log_;
     std::list<RecordingAudioOutput> outputs_; // earlier ones outlive the players made on them
-    std::unique_ptr<MemoryUserDefaults> store_;
+    std::unique_ptr<MemorySettingsStore> store_;
     std::list<FakeSleeper> sleepers_;
     FakeSleeper* sleeper_ = nullptr;
     // Last, so that it goes first: its last player still records on the clock and output above.

@@ -1,7 +1,7 @@
 #include "SettingsScreenTest.h"
 
 #include "FloatSlider.h"
-#include "QSettingsUserDefaults.h"
+#include "QSettingsStore.h"
 #include "ScreenHarness.h"
 #include "SettingsScreen.h"
 #include "ToneEngine.h"
@@ -139,7 +139,7 @@ void SettingsScreenTest::resetBringsBackTheDefaultsWithoutSaving()
     QCOMPARE(e.dtmfStep(), 0.07f);
     QCOMPARE(e.zvei1Step(), 0.04f);
     QCOMPARE(e.selcallRepeatPause(), 0.6f);
-    QCOMPARE(harness().store().integerForKey("defaultsSamplerate"), 22050);
+    QCOMPARE(harness().store().intValue("defaultsSamplerate"), 22050);
     e.loadSettings();
     QCOMPARE(e.samplerate(), 22050);
 }
@@ -147,16 +147,16 @@ void SettingsScreenTest::resetBringsBackTheDefaultsWithoutSaving()
 // Through a real settings file: what a save writes, the next activation reads.
 void SettingsScreenTest::saveStoresAndTheNextActivationReloads()
 {
-    QSettingsUserDefaults file(dir.filePath(QStringLiteral("sonaro.conf")));
+    QSettingsStore file(dir.filePath(QStringLiteral("sonaro.conf")));
     harness().engine().setDefaults(&file);
     settings->show();
     settings->slider(0)->setValue(48000.7f);
     settings->slider(4)->setValue(1.5f);
     QTest::mouseClick(settings->findChild<QAbstractButton*>("saveButton"), Qt::LeftButton);
-    const QSettingsUserDefaults reread(dir.filePath(QStringLiteral("sonaro.conf")));
-    QCOMPARE(reread.integerForKey("defaultsSamplerate"), 48000);
-    QCOMPARE(reread.floatForKey("defaultsGain"), 0.3f);
-    QCOMPARE(reread.floatForKey("defaultsZveiRepeatPause"), 1.5f);
+    const QSettingsStore reread(dir.filePath(QStringLiteral("sonaro.conf")));
+    QCOMPARE(reread.intValue("defaultsSamplerate"), 48000);
+    QCOMPARE(reread.floatValue("defaultsGain"), 0.3f);
+    QCOMPARE(reread.floatValue("defaultsZveiRepeatPause"), 1.5f);
     harness().engine().loadSettings();
     QCOMPARE(harness().engine().samplerate(), 48000);
     QCOMPARE(harness().engine().selcallRepeatPause(), 1.5f);
@@ -171,11 +171,11 @@ void SettingsScreenTest::failedSaveSaysSoAndKeepsTheOldFile()
     const QString path = dir.filePath(QStringLiteral("full/sonaro.conf"));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("full"))));
     {
-        QSettingsUserDefaults before(path);
-        before.setFloatForKey(0.25f, "defaultsGain");
-        QVERIFY(before.synchronize());
+        QSettingsStore before(path);
+        before.setFloatValue("defaultsGain", 0.25f);
+        QVERIFY(before.sync());
     }
-    QSettingsUserDefaults file(path);
+    QSettingsStore file(path);
     harness().engine().setDefaults(&file);
     settings->show();
     settings->slider(1)->setValue(0.9f);

@@ -4,7 +4,7 @@
 
 #include "AudioOutput.h"
 #include "LogCapture.h"
-#include "MemoryUserDefaults.h"
+#include "MemorySettingsStore.h"
 #include "RenderedOutput.h"
 #include "ToneEngine.h"
 #include "SonaroApplication.h"
@@ -12,7 +12,7 @@
 #include "SoundClock.h"
 #include "StoredSettings.h"
 #include "ToneTimeline.h"
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 #include "WindowLife.h"
 
 #include <QGuiApplication>
@@ -81,13 +81,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The window asks the real device too; the test listens to the rendered sound only.
     qputenv("SDL_AUDIODRIVER", "dummy");
-    MemoryUserDefaults store;
+    MemorySettingsStore store;
     const std::pair<StoredSettings::Index, float> stored[] = {{StoredSettings::kSamplerate, 44100},
         {StoredSettings::kGain, kGain}, {StoredSettings::kDtmfStep, kDtmfStep},
         {StoredSettings::kZvei1Step, kZveiStep}, {StoredSettings::kSelcallRepeatPause, kRepeatPause}};
     for (const auto& [index, value] : stored)
         StoredSettings::store(store, StoredSettings::at(index), value);
-    UserDefaults::setStandardUserDefaults(&store);
+    SettingsStore::setStandardUserDefaults(&store);
     LogCapture log;
     RenderedOutput sound;
     AudioOutput::setShared(&sound.output());
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
         engine->shutdown();
     }
     AudioOutput::setShared(nullptr);
-    UserDefaults::setStandardUserDefaults(nullptr);
+    SettingsStore::setStandardUserDefaults(nullptr);
     return failures == 0 ? 0 : 1;
 }
 

@@ -2,9 +2,9 @@
 
 #include "AudioOutput.h"
 #include "LogCapture.h"
-#include "MemoryUserDefaults.h"
+#include "MemorySettingsStore.h"
 #include "ToneEngine.h"
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 // An engine over a store in memory, and the calls a screen makes. The fixtures give it an output.
 class EngineTestBase : public ::testing::Test {
 protected:
-    EngineTestBase() { UserDefaults::setStandardUserDefaults(&store); }
-    ~EngineTestBase() override { UserDefaults::setStandardUserDefaults(nullptr); }
+    EngineTestBase() { SettingsStore::setStandardUserDefaults(&store); }
+    ~EngineTestBase() override { SettingsStore::setStandardUserDefaults(nullptr); }
 
     // Launches and activates a new engine that plays on the output.
     void start(AudioOutput& output)
@@ -52,6 +52,6 @@ protected:
     }
 
     LogCapture log;
-    MemoryUserDefaults store;
+    MemorySettingsStore store;
     std::shared_ptr<ToneEngine> engine;
 };

@@ -1,4 +1,4 @@
-#include "QSettingsUserDefaults.h"
+#include "QSettingsStore.h"
 
 #include "Log.h"
 
@@ -21,13 +21,13 @@ QString toKey(const std::string& key)
 
 } // namespace
 
-QSettingsUserDefaults::QSettingsUserDefaults()
+QSettingsStore::QSettingsStore()
     : settings_(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Sonaro"), QStringLiteral("sonaro"))
 {
     removeLeftovers();
 }
 
-QSettingsUserDefaults::QSettingsUserDefaults(const QString& fileName)
+QSettingsStore::QSettingsStore(const QString& fileName)
     : settings_(fileName, QSettings::IniFormat)
 {
     removeLeftovers();
@@ -38,7 +38,7 @@ QSettingsUserDefaults::QSettingsUserDefaults(const QString& fileName)
 // whole; both go at the next start, unless a save is running in another process right now.
 // A save holds its lock for milliseconds: one older than a tenth of a second is a leftover,
 // also when it was killed before it could write whose it is.
-void QSettingsUserDefaults::removeLeftovers()
+void QSettingsStore::removeLeftovers()
 {
     const QFileInfo stored(settings_.fileName());
     QLockFile lock(stored.absoluteFilePath() + QStringLiteral(".lock"));
@@ -55,7 +55,7 @@ void QSettingsUserDefaults::removeLeftovers()
 }
 
 // NaN when the key is absent or does not hold a number, so that callers see 0.
-double QSettingsUserDefaults::numberForKey(const std::string& key) const
+double QSettingsStore::numberValue(const std::string& key) const
 {
     const QVariant value = settings_.value(toKey(key));
     if (!value.isValid())
@@ -65,44 +65,44 @@ double QSettingsUserDefaults::numberForKey(const std::string& key) const
     return ok ? number : std::numeric_limits<double>::quiet_NaN();
 }
 
-int32_t QSettingsUserDefaults::integerForKey(const std::string& key) const
+int32_t QSettingsStore::intValue(const std::string& key) const
 {
-    const double number = numberForKey(key);
+    const double number = numberValue(key);
     if (!std::isfinite(number) || number < std::numeric_limits<int32_t>::min()
         || number > std::numeric_limits<int32_t>::max())
         return 0;
     return static_cast<int32_t>(number);
 }
 
-float QSettingsUserDefaults::floatForKey(const std::string& key) const
+float QSettingsStore::floatValue(const std::string& key) const
 {
-    const double number = numberForKey(key);
+    const double number = numberValue(key);
     const float value = static_cast<float>(number);
     return std::isfinite(value) ? value : 0.0f;
 }
 
-std::string QSettingsUserDefaults::stringForKey(const std::string& key) const
+std::string QSettingsStore::stringValue(const std::string& key) const
 {
     return settings_.value(toKey(key)).toString().toStdString();
 }
 
-void QSettingsUserDefaults::setStringForKey(const std::string& value, const std::string& key)
+void QSettingsStore::setStringValue(const std::string& key, const std::string& value)
 {
     store(key, QString::fromStdString(value));
 }
 
-QString QSettingsUserDefaults::userFolder()
+QString QSettingsStore::userFolder()
 {
     const QSettings own(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Sonaro"), QStringLiteral("sonaro"));
     return QFileInfo(own.fileName()).absolutePath();
 }
 
-void QSettingsUserDefaults::setIntegerForKey(int32_t value, const std::string& key)
+void QSettingsStore::setIntValue(const std::string& key, int32_t value)
 {
     store(key, QString::number(value));
 }
 
-void QSettingsUserDefaults::setFloatForKey(float value, const std::string& key)
+void QSettingsStore::setFloatValue(const std::string& key, float value)
 {
     // The shortest text that reads back as the same float: "0.4", not "0.400000006".
     char text[32];
@@ -110,13 +110,13 @@ void QSettingsUserDefaults::setFloatForKey(float value, const std::string& key)
     store(key, QString::fromLatin1(text, static_cast<int>(result.ptr - text)));
 }
 
-void QSettingsUserDefaults::store(const std::string& key, const QString& text)
+void QSettingsStore::store(const std::string& key, const QString& text)
 {
     settings_.setValue(toKey(key), text);
 }
 
 // QSettings writes the whole file to a new one and renames it over the old.
-bool QSettingsUserDefaults::synchronize()
+bool QSettingsStore::sync()
 {
     settings_.sync();
     if (settings_.status() == QSettings::NoError)

@@ -1,4 +1,4 @@
-#include "QSettingsUserDefaults.h"
+#include "QSettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-class UserDefaultsTest : public ::testing::Test {
+class SettingsStoreTest : public ::testing::Test {
 protected:
     QString path() const { return dir.filePath("sonaro.conf"); }
     void writeFile(const QByteArray& text)
@@ -25,12 +25,12 @@ protected:
 } // namespace
 
 // What a hand-edited or damaged file holds must never reach the engine as a number it cannot use.
-TEST_F(UserDefaultsTest, ReadsNumbersAndTreatsEverythingElseAsAbsent)
+TEST_F(SettingsStoreTest, ReadsNumbersAndTreatsEverythingElseAsAbsent)
 {
     writeFile("[General]\n"
               "rate=22050\nnegative=-8000\nfraction=44100.9\nhuge=1e12\ngarbage=abc\nempty=\n"
               "gain=0.25\nnan=nan\ninf=inf\nminusinf=-inf\noverflow=1e40\nspaced=\" 0.5 \"\n");
-    const QSettingsUserDefaults store(path());
+    const QSettingsStore store(path());
     const struct {
         const char* key;
         int32_t integer;
@@ -43,24 +43,24 @@ TEST_F(UserDefaultsTest, ReadsNumbersAndTreatsEverythingElseAsAbsent)
         {"absent", 0, 0.0f},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(store.integerForKey(c.key), c.integer) << c.key;
-        EXPECT_EQ(store.floatForKey(c.key), c.real) << c.key;
+        EXPECT_EQ(store.intValue(c.key), c.integer) << c.key;
+        EXPECT_EQ(store.floatValue(c.key), c.real) << c.key;
     }
 }
 
-TEST_F(UserDefaultsTest, WritesReachTheDiskAndReadBackExactly)
+TEST_F(SettingsStoreTest, WritesReachTheDiskAndReadBackExactly)
 {
     {
-        QSettingsUserDefaults store(path());
-        store.setIntegerForKey(48000, "defaultsSamplerate");
-        store.setFloatForKey(0.4f, "defaultsGain");
-        store.setFloatForKey(0.07f, "defaultsDtmfTonePause");
-        EXPECT_TRUE(store.synchronize());
+        QSettingsStore store(path());
+        store.setIntValue("defaultsSamplerate", 48000);
+        store.setFloatValue("defaultsGain", 0.4f);
+        store.setFloatValue("defaultsDtmfTonePause", 0.07f);
+        EXPECT_TRUE(store.sync());
         // Another reader sees the values before this store is gone: they are on disk.
-        const QSettingsUserDefaults other(path());
-        EXPECT_EQ(other.integerForKey("defaultsSamplerate"), 48000);
-        EXPECT_EQ(other.floatForKey("defaultsGain"), 0.4f);
-        EXPECT_EQ(other.floatForKey("defaultsDtmfTonePause"), 0.07f);
+        const QSettingsStore other(path());
+        EXPECT_EQ(other.intValue("defaultsSamplerate"), 48000);
+        EXPECT_EQ(other.floatValue("defaultsGain"), 0.4f);
+        EXPECT_EQ(other.floatValue("defaultsDtmfTonePause"), 0.07f);
     }
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserDefaults.h"
+#include "SettingsStore.h"
 
 #include <cmath>
 #include <map>
@@ -8,28 +8,28 @@
 
 // A store in memory. It hands back whatever number it holds, even one a real store would
 // refuse, so that the engine's own guard can be tested.
-class MemoryUserDefaults final : public UserDefaults {
+class MemorySettingsStore final : public SettingsStore {
 public:
-    int32_t integerForKey(const std::string& key) const override
+    int32_t intValue(const std::string& key) const override
     {
         const double value = number(key);
         return std::isfinite(value) ? static_cast<int32_t>(value) : 0;
     }
-    float floatForKey(const std::string& key) const override { return static_cast<float>(number(key)); }
-    std::string stringForKey(const std::string& key) const override
+    float floatValue(const std::string& key) const override { return static_cast<float>(number(key)); }
+    std::string stringValue(const std::string& key) const override
     {
         std::lock_guard guard(lock_);
         const auto found = texts_.find(key);
         return found == texts_.end() ? std::string() : found->second;
     }
-    void setStringForKey(const std::string& value, const std::string& key) override
+    void setStringValue(const std::string& key, const std::string& value) override
     {
         std::lock_guard guard(lock_);
         texts_[key] = value;
     }
-    void setIntegerForKey(int32_t value, const std::string& key) override { set(key, value); }
-    void setFloatForKey(float value, const std::string& key) override { set(key, value); }
-    bool synchronize() override { return true; }
+    void setIntValue(const std::string& key, int32_t value) override { set(key, value); }
+    void setFloatValue(const std::string& key, float value) override { set(key, value); }
+    bool sync() override { return true; }
 
     void set(const std::string& key, double value)
     {
