@@ -67,7 +67,7 @@ SonaroWindow::SonaroWindow(ToneEngine& engine, QWidget* parent)
     setMinimumSize(kSmallest);
     connect(settingsScreen_, &SettingsScreen::radioSettingsChanged, this, &SonaroWindow::connectRadio);
     connect(settingsScreen_, &SettingsScreen::checkCallsChanged, this, [this] {
-        const RadioSettings radio = RadioSettings::load(engine_.defaults() ? *engine_.defaults() : SettingsStore::standardUserDefaults());
+        const RadioSettings radio = RadioSettings::load(engine_.settingsStore());
         checker_->setOutput(radio.outputDevice, radio.checkEachCall);
     });
     codesScreen_->setCurrentCodes([this] { return dtmfScreen_->display()->text(); },
@@ -160,8 +160,7 @@ void SonaroWindow::resizeEvent(QResizeEvent* event)
 void SonaroWindow::connectRadio()
 {
     ToneEngine* engine = &engine_;
-    SettingsStore* store = engine->defaults() ? engine->defaults() : &SettingsStore::standardUserDefaults();
-    const RadioSettings radio = RadioSettings::load(*store);
+    const RadioSettings radio = RadioSettings::load(engine->settingsStore());
     AudioOutput::setDeviceName(radio.outputDevice);
     checker_->setOutput(radio.outputDevice, radio.checkEachCall);
     const std::shared_ptr<Transmitter> transmitter = RadioLink::connect(radio.ptt, radio.timing, radio.pushToTalkProblem);

@@ -5,9 +5,8 @@
 #include "SonaroWindow.h"
 #include "Transmitter.h"
 
-void WindowLife::begin(ToneEngine& engine, SonaroWindow& window)
+void WindowLife::begin(SonaroWindow& window)
 {
-    engine.applicationDidFinishLaunchingWithOptions();
     window.connectRadio();
     window.watchSound();
     window.showFirst();

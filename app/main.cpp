@@ -1,6 +1,7 @@
 // sonaro: the windowed dialer.
 
 #include "BundleInfo.h"
+#include "QSettingsStore.h"
 #include "QuitSignals.h"
 #include "ToneEngine.h"
 #include "SonaroApplication.h"
@@ -69,7 +70,9 @@ int main(int argc, char** argv)
         if (QCoreApplication* application = QCoreApplication::instance())
             QMetaObject::invokeMethod(application, &QCoreApplication::quit, Qt::QueuedConnection);
     });
-    const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
+    // The user's settings, read by the engine and the screens; it outlives them both.
+    QSettingsStore store;
+    const std::shared_ptr<ToneEngine> engine = ToneEngine::create(store);
     int result;
     {
         SonaroApplication application(argc, argv, engine);
@@ -83,7 +86,7 @@ int main(int argc, char** argv)
         Translations::install(application);
 
         SonaroWindow window(*engine);
-        WindowLife::begin(*engine, window);
+        WindowLife::begin(window);
         result = application.exec();
     }
     WindowLife::end(*engine);

@@ -8,6 +8,7 @@
 #include "AudioOutput.h"
 #include "KeypadScreen.h"
 #include "ContactPicker.h"
+#include "QSettingsStore.h"
 #include "CodesScreen.h"
 #include "ToneEngine.h"
 #include "SonaroApplication.h"
@@ -172,12 +173,12 @@ int main(int argc, char** argv)
     const QString suffix = light ? QStringLiteral("-light") : german ? QStringLiteral("-de") : QString();
     SilentOutput silence;
     AudioOutput::setShared(&silence);
-    const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
+    QSettingsStore store;
+    const std::shared_ptr<ToneEngine> engine = ToneEngine::create(store);
     SonaroApplication application(argc, argv, engine);
     Theme::apply(application, light ? Theme::Scheme::Light : Theme::Scheme::Dark);
     Translations::install(application, german ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English));
     SonaroWindow window(*engine);
-    engine->applicationDidFinishLaunchingWithOptions();
     engine->loadSettings();
     if (phone) {
         window.setWindowFlag(Qt::FramelessWindowHint);

@@ -9,6 +9,7 @@
 #include "MixerAudioOutput.h"
 #include "Percentile.h"
 #include "SdlAudioDevice.h"
+#include "MemorySettingsStore.h"
 #include "ToneEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +36,8 @@ void BM_ToneStartToFirstCallback(benchmark::State& state)
     SdlAudioDevice device(mixer, fromRest ? 10ms : 1h);
     MixerAudioOutput output(mixer, device);
     AudioOutput::setShared(&output);
-    auto engine = ToneEngine::create();
+    MemorySettingsStore settings; // the defaults, never the user's
+    auto engine = ToneEngine::create(settings);
     engine->setSamplerate(44100);
     engine->setGain(0.4f);
     std::mt19937 random(20261212);

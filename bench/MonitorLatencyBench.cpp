@@ -10,6 +10,7 @@
 #include "MixerAudioOutput.h"
 #include "Percentile.h"
 #include "SdlAudioDevice.h"
+#include "MemorySettingsStore.h"
 #include "ToneEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -95,7 +96,7 @@ public:
     {
         Log::setSink([](const std::string&) {});
         AudioOutput::setShared(&output_);
-        engine = ToneEngine::create();
+        engine = ToneEngine::create(settings_);
         engine->setSamplerate(44100);
         engine->setGain(0.4f);
     }
@@ -110,6 +111,7 @@ private:
     Mixer mixer_;
     SdlAudioDevice device_;
     MixerAudioOutput output_;
+    MemorySettingsStore settings_; // the defaults, never the user's
 
 public:
     std::shared_ptr<ToneEngine> engine;

@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
+#include "MemorySettingsStore.h"
 #include "ToneEngine.h"
 #include "WavRenderer.h"
 
@@ -27,7 +28,8 @@ void BM_RenderThirtyKeys(benchmark::State& state)
         MixerAudioOutput output(mixer, renderer);
         AudioOutput::setShared(&output);
         {
-            const auto engine = ToneEngine::create();
+            MemorySettingsStore settings; // the defaults, never the user's
+            const auto engine = ToneEngine::create(settings);
             engine->setSamplerate(44100);
             engine->setGain(0.4f);
             engine->setDtmfStep(0.07f);

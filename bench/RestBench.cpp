@@ -7,6 +7,7 @@
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
 #include "SdlAudioDevice.h"
+#include "MemorySettingsStore.h"
 #include "ToneEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -47,7 +48,8 @@ void BM_WakeupsPerSecondAtRest(benchmark::State& state)
         MixerAudioOutput output(mixer, device);
         AudioOutput::setShared(&output);
         {
-            auto engine = ToneEngine::create();
+            MemorySettingsStore settings; // the defaults, never the user's
+            auto engine = ToneEngine::create(settings);
             engine->setSamplerate(44100);
             engine->setGain(0.4f);
             engine->pressToneKey(1750);

@@ -8,6 +8,7 @@
 #include "Mixer.h"
 #include "MixerAudioOutput.h"
 #include "SdlAudioDevice.h"
+#include "MemorySettingsStore.h"
 #include "ToneEngine.h"
 #include "ToneTimeline.h"
 #include "WavRenderer.h"
@@ -55,7 +56,8 @@ void playOn(Mixer& mixer, AudioSink& sink, Sequence sequence)
     MixerAudioOutput output(mixer, sink);
     AudioOutput::setShared(&output);
     {
-        const auto engine = ToneEngine::create();
+        MemorySettingsStore settings; // the defaults, never the user's
+        const auto engine = ToneEngine::create(settings);
         play(*engine, sequence);
         output.waitUntilSilent();
     }

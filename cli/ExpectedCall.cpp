@@ -7,7 +7,7 @@
 #include "TransmitTiming.h"
 #include "SettingsStore.h"
 
-CallCheck ExpectedCall::of(const CliOptions& options)
+CallCheck ExpectedCall::of(const CliOptions& options, const SettingsStore& store)
 {
     using Command = CliOptions::Command;
     if (options.command == Command::Tone)
@@ -22,7 +22,7 @@ CallCheck ExpectedCall::of(const CliOptions& options)
     // As the run sets the engine: the option over the stored step, and over another standard's own.
     if (given && !zvei)
         standard.toneSeconds = *given;
-    const float zvei1Step = given ? *given : StoredSettings::usable(SettingsStore::standardUserDefaults().floatValue(step.key), step);
+    const float zvei1Step = given ? *given : StoredSettings::usable(store.floatValue(step.key), step);
     return CallCheck::selcall(SequencePlayer::asSent(standard, zvei1Step), options.keys, options.twice);
 }
 

@@ -34,13 +34,13 @@ constexpr std::chrono::milliseconds kDeliveryLimit{5000};
 
 // Each standard the command line names, and ZVEI-1, also at the step zvei calls go out with
 // here. A code that fits several (PZVEI's is ZVEI-1's) is named as one the user asked for.
-Listening listeningFor(const CliOptions& options)
+Listening listeningFor(const CliOptions& options, const SettingsStore& store)
 {
     std::vector<std::string> ids = options.standards;
     if (std::find(ids.begin(), ids.end(), SelcallStandards::zvei1().id) == ids.end())
         ids.emplace_back(SelcallStandards::zvei1().id);
     const StoredSetting& step = StoredSettings::at(StoredSettings::kZvei1Step);
-    const double stored = SettingsStore::standardUserDefaults().floatValue(step.key);
+    const double stored = store.floatValue(step.key);
     Listening listening;
     listening.standards = SelcallStandards::listening(ids, StoredSettings::usable(stored, step));
     return listening;
@@ -120,7 +120,7 @@ int openInput(const std::string& path, const std::string& name)
     return fd;
 }
 
-int hearFile(const CliOptions& options, EventPrinter& printer, const std::atomic<bool>& stop)
+int hearFile(const CliOptions& options, const Listening& listening, EventPrinter& printer, const std::atomic<bool>& stop)
 {
     const std::string name = options.inputPath == "-" ? std::string("standard input") : quoted(options.inputPath);
     const int fd = openInput(options.inputPath, name);
@@ -130,7 +130,7 @@ int hearFile(const CliOptions& options, EventPrinter& printer, const std::atomic
     std::string error;
     int status = 0;
     if (input.readHeader(error)) {
-        Receiver receiver(input.rate(), listeningFor(options));
+        Receiver receiver(input.rate(), listening);
         std::vector<float> samples;
         std::vector<DetectedEvent> events;
         WavInput::Status got = WavInput::Status::Samples;
@@ -156,7 +156,7 @@ int hearFile(const CliOptions& options, EventPrinter& printer, const std::atomic
     return status;
 }
 
-int hearDevice(const CliOptions& options, EventPrinter& printer, const std::atomic<bool>& stop)
+int hearDevice(const CliOptions& options, const Listening& listening, EventPrinter& printer, const std::atomic<bool>& stop)
 {
     const std::string name = options.device.value_or("");
     const std::string input = name.empty() ? std::string("the default sound input") : quoted(name);
@@ -167,7 +167,7 @@ int hearDevice(const CliOptions& options, EventPrinter& printer, const std::atom
         return kFailed;
     }
     Log::line("listening to %s until Ctrl-C", input.c_str());
-    Receiver receiver(SdlCaptureDevice::kRate, listeningFor(options));
+    Receiver receiver(SdlCaptureDevice::kRate, listening);
     printer.startClock();
     std::vector<float> samples(kBlock);
     std::vector<DetectedEvent> events;
@@ -195,7 +195,7 @@ int hearDevice(const CliOptions& options, EventPrinter& printer, const std::atom
 
 } // namespace
 
-int ListenCommand::run(const CliOptions& options, const std::atomic<bool>& stop)
+int ListenCommand::run(const CliOptions& options, const SettingsStore& store, const std::atomic<bool>& stop)
 {
     const bool live = options.inputPath.empty();
     if (live && options.device && !DeviceNames::knownInput(*options.device))
@@ -210,7 +210,8 @@ int ListenCommand::run(const CliOptions& options, const std::atomic<bool>& stop)
         }
     }
     EventPrinter printer(options.json, live, publisher.get());
-    int status = live ? hearDevice(options, printer, stop) : hearFile(options, printer, stop);
+    const Listening listening = listeningFor(options, store);
+    int status = live ? hearDevice(options, listening, printer, stop) : hearFile(options, listening, printer, stop);
     if (publisher) {
         const size_t left = publisher->flush(kDeliveryLimit);
         if (left > 0) {

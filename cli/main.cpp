@@ -19,7 +19,7 @@
 #include "ToneEngine.h"
 #include "StoredSettings.h"
 #include "Transmitter.h"
-#include "SettingsStore.h"
+#include "QSettingsStore.h"
 #include "WavOutputFile.h"
 #include "WavRenderer.h"
 
@@ -268,19 +268,18 @@ bool openDevice(const std::string& name, SoundPath& path)
 
 // The engine plays the call on the path, keying the radio if there is one. A status when the run
 // ends here, before the file is completed.
-std::optional<int> playCall(const CliOptions& options, SoundPath& path, const std::shared_ptr<Transmitter>& transmitter)
+std::optional<int> playCall(const CliOptions& options, SettingsStore& store, SoundPath& path, const std::shared_ptr<Transmitter>& transmitter)
 {
     MixerAudioOutput output(path.mixer, *path.sink);
     AudioOutput::setShared(&output);
     bool refused = false;
     {
         // Ends before the sound path it plays on: its last player stays on the mixer.
-        const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(store);
         {
             std::lock_guard guard(engineLock);
             runningEngine = engine;
         }
-        engine->applicationDidFinishLaunchingWithOptions();
         engine->loadSettings();
         applyOverrides(options, *engine);
         chooseStandard(options, *engine);
@@ -323,13 +322,13 @@ int finishRun(SoundPath& path)
 }
 
 // Ctrl-C ends listening as the end of the input would, and is told in the exit status.
-int listenToTheEnd(const CliOptions& options)
+int listenToTheEnd(const CliOptions& options, const SettingsStore& store)
 {
     QuitSignals::watch([](int signal) {
         quitSignal.store(signal);
         quitting.store(true);
     });
-    const int status = ListenCommand::run(options, quitting);
+    const int status = ListenCommand::run(options, store, quitting);
     return quitSignal.load() ? 128 + quitSignal.load() : status;
 }
 
@@ -351,16 +350,17 @@ int main(int argc, char** argv)
     Log::setQuiet(options->quiet);
     if (const std::optional<int> status = answerAtOnce(*options))
         return *status;
+    QSettingsStore store;
     if (options->command == CliOptions::Command::Listen)
-        return listenToTheEnd(*options);
+        return listenToTheEnd(*options, store);
     if (options->command == CliOptions::Command::Call && !SavedCodeCommands::take(*options))
         return kRuntimeError;
     const bool rendering = !options->outputPath.empty();
     SoundPath path;
-    const std::unique_ptr<HearBack> hearing = options->verify ? std::make_unique<HearBack>(ExpectedCall::of(*options)) : nullptr;
+    const std::unique_ptr<HearBack> hearing = options->verify ? std::make_unique<HearBack>(ExpectedCall::of(*options, store)) : nullptr;
     if (const std::optional<int> status = rendering ? openOutput(*options, path, hearing.get()) : std::nullopt)
         return *status;
-    RadioSettings radio = RadioSettings::load(SettingsStore::standardUserDefaults());
+    RadioSettings radio = RadioSettings::load(store);
     if (options->device && !rendering && !DeviceNames::knownOutput(*options->device))
         return kRuntimeError;
     // A file is not a radio: the stored push-to-talk keys nothing while rendering, unless the
@@ -388,7 +388,7 @@ int main(int argc, char** argv)
     std::shared_ptr<Transmitter> transmitter = RadioLink::connect(ptt, radio.timing, problem);
     if (transmitter && !reachRadio(*transmitter, ptt))
         return leaveUnkeyed(*transmitter, quitSignal.load() ? 128 + quitSignal.load() : kRuntimeError);
-    if (const std::optional<int> status = playCall(*options, path, transmitter))
+    if (const std::optional<int> status = playCall(*options, store, path, transmitter))
         return *status;
     const int status = finishRun(path);
     // The verdict on standard output, unless the recording goes there.

@@ -10,25 +10,21 @@
 
 #include <algorithm>
 
-ToneEngine::ToneEngine() = default;
+ToneEngine::ToneEngine(SettingsStore& store)
+    : store_(store)
+{
+}
 
 ToneEngine::~ToneEngine() = default;
 
-std::shared_ptr<ToneEngine> ToneEngine::create()
+std::shared_ptr<ToneEngine> ToneEngine::create(SettingsStore& store)
 {
-    return std::shared_ptr<ToneEngine>(new ToneEngine());
-}
-
-bool ToneEngine::applicationDidFinishLaunchingWithOptions()
-{
-    setDefaults(&SettingsStore::standardUserDefaults());
-    return true;
+    return std::shared_ptr<ToneEngine>(new ToneEngine(store));
 }
 
 void ToneEngine::loadSettings()
 {
-    const SettingsStore& store = defaults() ? *defaults() : SettingsStore::standardUserDefaults();
-    StoredSettings::load(store, *this);
+    StoredSettings::load(store_, *this);
 }
 
 std::u16string ToneEngine::dialString() const

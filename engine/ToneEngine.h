@@ -35,18 +35,16 @@ class ToneEngine : public std::enable_shared_from_this<ToneEngine> {
 public:
     static constexpr double kDtmfSilence = SequencePlayer::kDtmfSilence;
 
-    static std::shared_ptr<ToneEngine> create();
+    // The store is read at loadSettings() and by the screens; it must outlive the engine.
+    static std::shared_ptr<ToneEngine> create(SettingsStore& store);
     ~ToneEngine();
     ToneEngine(const ToneEngine&) = delete;
     ToneEngine& operator=(const ToneEngine&) = delete;
 
-    // Fetches the user's store. Settings are loaded at activation, not here.
-    bool applicationDidFinishLaunchingWithOptions();
     // Loads the five settings, falling back to the defaults, and logs each.
     void loadSettings();
 
-    SettingsStore* defaults() const { return defaults_.load(); }
-    void setDefaults(SettingsStore* defaults) { defaults_.store(defaults); }
+    SettingsStore& settingsStore() const { return store_; }
     bool isBusy() const { return voice_.isPlaying(); }
     void setIsTonePlaying(bool playing) { voice_.setPlaying(playing); }
     std::u16string dialString() const;
@@ -137,7 +135,7 @@ public:
     void interrupt();
 
 private:
-    ToneEngine();
+    explicit ToneEngine(SettingsStore& store);
 
     void stopLiveTone(int64_t at = AudioPlayer::kNow);
     // Counts the worker before it returns; a worker that cannot start leaves the engine free.
@@ -145,7 +143,7 @@ private:
     void playSequence(const Sequence& sequence);
     bool isLeaving() const { return quitting_.load() || interrupting_.load() > 0; }
 
-    std::atomic<SettingsStore*> defaults_{nullptr};
+    SettingsStore& store_;
     ToneSettings settings_;
     CallKeys keys_;
     ToneVoice voice_{settings_};

@@ -20,8 +20,4 @@ public:
     // Replaces the stored file with one holding every write so far, all or nothing: a crash
     // leaves either the old file or the new one. False, with a log line, when it could not.
     virtual bool sync() = 0;
-
-    static SettingsStore& standardUserDefaults();
-    // nullptr restores the user's own store.
-    static void setStandardUserDefaults(SettingsStore* defaults);
 };

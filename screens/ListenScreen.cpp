@@ -44,10 +44,6 @@ QString fromView(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-SettingsStore& storeOf(const ToneEngine& engine)
-{
-    return engine.defaults() ? *engine.defaults() : SettingsStore::standardUserDefaults();
-}
 
 } // namespace
 
@@ -157,7 +153,7 @@ void ListenScreen::setUpOnFirstShow()
 
 void ListenScreen::loadSettings()
 {
-    settings_ = ListenSettings::load(storeOf(*engine_));
+    settings_ = ListenSettings::load(engine_->settingsStore());
     settingsLoaded_ = true;
     ui->mqttEdit->setText(QString::fromStdString(settings_.mqtt));
     const QSignalBlocker quiet(ui->standardsList);
@@ -235,7 +231,7 @@ void ListenScreen::rememberChoices()
         if (item->checkState() == Qt::Checked)
             settings_.standards.push_back(item->data(Qt::UserRole).toString().toStdString());
     }
-    SettingsStore& store = storeOf(*engine_);
+    SettingsStore& store = engine_->settingsStore();
     settings_.save(store);
     if (!store.sync())
         say(tr("Could not save the listening settings."), true);

@@ -77,7 +77,7 @@ void SelcallScreen::setUpOnFirstShow()
     Screen::setUpOnFirstShow();
     cursorPos_ = 0;
     showCursor();
-    const RadioSettings radio = RadioSettings::load(*engine_->defaults());
+    const RadioSettings radio = RadioSettings::load(engine_->settingsStore());
     const int stored = ui->standardBox->findData(QString::fromStdString(radio.selcallStandard));
     ui->standardBox->setCurrentIndex(std::max(0, stored));
     engine_->setSelcallStandard(SelcallStandards::all()[static_cast<size_t>(ui->standardBox->currentIndex())]);
@@ -97,9 +97,9 @@ void SelcallScreen::chooseStandard(int index)
         return;
     const SelcallStandard& standard = SelcallStandards::all()[static_cast<size_t>(index)];
     engine_->setSelcallStandard(standard);
-    SettingsStore* store = engine_->defaults();
-    store->setStringValue(RadioSettings::kSelcallStandardKey, std::string(standard.id));
-    store->sync();
+    SettingsStore& store = engine_->settingsStore();
+    store.setStringValue(RadioSettings::kSelcallStandardKey, std::string(standard.id));
+    store.sync();
     showToneLength();
 }
 

@@ -133,10 +133,10 @@ void SettingsScreen::resetToDefaults()
 // All five together or none: a crash never leaves half a save. The screen says which it was.
 void SettingsScreen::saveSettings()
 {
-    SettingsStore* store = engine_->defaults();
+    SettingsStore& store = engine_->settingsStore();
     for (int tag = 0; tag < kRows; ++tag)
-        StoredSettings::store(*store, setting(tag), slider(tag)->value());
-    const bool saved = store->sync();
+        StoredSettings::store(store, setting(tag), slider(tag)->value());
+    const bool saved = store.sync();
     ui->saveStatusLabel->setText(saved ? tr("Saved.") : tr("Could not save the settings; the ones saved before stay."));
     Look::set(ui->saveStatusLabel, "failed", !saved);
     saveStatusTimer_.start();
@@ -149,16 +149,16 @@ void SettingsScreen::addAtFoot(QWidget* part)
 
 void SettingsScreen::openRadioSettings()
 {
-    SettingsStore* store = engine_->defaults();
+    SettingsStore& store = engine_->settingsStore();
     std::string unavailable;
-    RadioSettingsDialog dialog(RadioSettings::load(*store), SdlAudioDevice::outputDevices(unavailable), this);
+    RadioSettingsDialog dialog(RadioSettings::load(store), SdlAudioDevice::outputDevices(unavailable), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     RadioSettings chosen;
     if (!dialog.settings(chosen))
         return;
-    chosen.save(*store);
-    const bool saved = store->sync();
+    chosen.save(store);
+    const bool saved = store.sync();
     ui->saveStatusLabel->setText(saved ? tr("Saved.") : tr("Could not save the settings; the ones saved before stay."));
     Look::set(ui->saveStatusLabel, "failed", !saved);
     saveStatusTimer_.start();
@@ -168,7 +168,7 @@ void SettingsScreen::openRadioSettings()
 
 SettingsStore& SettingsScreen::store() const
 {
-    return engine_->defaults() ? *engine_->defaults() : SettingsStore::standardUserDefaults();
+    return engine_->settingsStore();
 }
 
 // Whether the chosen device can be heard back is asked away from the window: a sound server may be

@@ -70,11 +70,9 @@ protected:
         store.set("defaultsDtmfTonePause", 0.002);
         store.set("defaultsZveiTonePause", 0.001);
         store.set("defaultsZveiRepeatPause", 0.003);
-        SettingsStore::setStandardUserDefaults(&store);
         AudioOutput::setShared(&output);
         audio = std::make_unique<RenderThread>(mixer);
-        engine = ToneEngine::create();
-        engine->applicationDidFinishLaunchingWithOptions();
+        engine = ToneEngine::create(store);
         engine->loadSettings();
     }
     ~EngineUnderStress() override
@@ -82,7 +80,6 @@ protected:
         engine.reset();
         audio.reset();
         AudioOutput::setShared(nullptr);
-        SettingsStore::setStandardUserDefaults(nullptr);
     }
 
     LogCapture log; // keeps the run quiet

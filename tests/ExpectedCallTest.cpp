@@ -28,12 +28,7 @@ void PrintTo(const StepCase& c, std::ostream* os)
 
 class ExpectedCallTest : public ::testing::TestWithParam<StepCase> {
 protected:
-    void SetUp() override
-    {
-        store.setFloatValue(StoredSettings::at(StoredSettings::kZvei1Step).key, 0.15f);
-        SettingsStore::setStandardUserDefaults(&store);
-    }
-    void TearDown() override { SettingsStore::setStandardUserDefaults(nullptr); }
+    void SetUp() override { store.setFloatValue(StoredSettings::at(StoredSettings::kZvei1Step).key, 0.15f); }
 
     MemorySettingsStore store;
 };
@@ -50,7 +45,7 @@ TEST_P(ExpectedCallTest, HearsTheCodeAtTheStepItGoesOutWith)
     signal.code(sent, "21534");
     const std::vector<float> samples = signal.samples();
 
-    CallCheck check = ExpectedCall::of(*options);
+    CallCheck check = ExpectedCall::of(*options, store);
     check.start(44100);
     check.feed(samples.data(), samples.size());
     const CallCheck::Verdict verdict = check.finish();

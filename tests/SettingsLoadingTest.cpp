@@ -24,10 +24,10 @@ class SettingsLoadingTest : public EngineFixture {
 protected:
     Loaded activateWith(SettingsStore& store)
     {
-        engine->setDefaults(&store);
-        engine->loadSettings();
-        return {engine->samplerate(), engine->gain(), engine->dtmfStep(),
-                engine->zvei1Step(), engine->selcallRepeatPause()};
+        const std::shared_ptr<ToneEngine> loading = ToneEngine::create(store);
+        loading->loadSettings();
+        return {loading->samplerate(), loading->gain(), loading->dtmfStep(),
+                loading->zvei1Step(), loading->selcallRepeatPause()};
     }
 
     QTemporaryDir dir;
@@ -174,11 +174,4 @@ TEST_F(SettingsLoadingTest, UnsavedChangeIsUndoneByTheNextActivation)
     const Loaded loaded = activateWith(store);
     EXPECT_EQ(loaded.gain, 0.3f);
     EXPECT_EQ(loaded.samplerate, 44100);
-}
-
-TEST_F(SettingsLoadingTest, LaunchFetchesTheUsersStore)
-{
-    engine->setDefaults(nullptr);
-    EXPECT_TRUE(engine->applicationDidFinishLaunchingWithOptions());
-    EXPECT_EQ(engine->defaults(), &store);
 }

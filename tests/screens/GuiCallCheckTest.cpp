@@ -65,7 +65,7 @@ private:
 
 bool GuiCallCheckTest::start(SonaroWindow& window)
 {
-    WindowLife::begin(engine, window);
+    WindowLife::begin(window);
     return QTest::qWaitForWindowExposed(&window);
 }
 
@@ -231,17 +231,15 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     MemorySettingsStore store;
     store.setStringValue(RadioSettings::kOutputDeviceKey, "Radio");
-    SettingsStore::setStandardUserDefaults(&store);
     int failures = 0;
     {
-        const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(store);
         SonaroApplication application(argc, argv, engine);
         Theme::apply(application); // as the program looks: the display's line is in the window's text
         GuiCallCheckTest test(*engine, store);
         failures = QTest::qExec(&test, argc, argv);
         engine->shutdown();
     }
-    SettingsStore::setStandardUserDefaults(nullptr);
     return failures == 0 ? 0 : 1;
 }
 

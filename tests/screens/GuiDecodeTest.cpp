@@ -47,7 +47,6 @@ private:
 void GuiDecodeTest::typedKeysThenAPickedContactDecodeAsDialled()
 {
     SonaroWindow window(engine);
-    engine.applicationDidFinishLaunchingWithOptions();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     engine.loadSettings();
@@ -111,21 +110,19 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     MemorySettingsStore store; // the defaults, whatever the user has stored
-    SettingsStore::setStandardUserDefaults(&store);
     Mixer mixer;
     WavRenderer renderer(mixer);
     MixerAudioOutput output(mixer, renderer);
     AudioOutput::setShared(&output);
     int failures = 0;
     {
-        const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(store);
         SonaroApplication application(argc, argv, engine);
         GuiDecodeTest test(*engine, renderer);
         failures = QTest::qExec(&test, argc, argv);
         engine->waitForCalls();
     }
     AudioOutput::setShared(nullptr);
-    SettingsStore::setStandardUserDefaults(nullptr);
     return failures == 0 ? 0 : 1;
 }
 

@@ -86,7 +86,7 @@ bool callSavedCodes(ToneEngine& engine, CodesScreen* codes)
 int run(ToneEngine& engine, int dialStrings, int codes)
 {
     SonaroWindow window(engine);
-    WindowLife::begin(engine, window);
+    WindowLife::begin(window);
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     QTest::qWait(1000); // the radio link and the sound device settle
@@ -122,15 +122,13 @@ int main(int argc, char** argv)
     const QStringList counts = qEnvironmentVariable("SONARO_TEST_CALLS", QStringLiteral("20 10")).split(QLatin1Char(' '));
     MemorySettingsStore store;
     store.setStringValue(RadioSettings::kOutputDeviceKey, "Radio");
-    SettingsStore::setStandardUserDefaults(&store);
     int status = 1;
     {
-        const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(store);
         SonaroApplication application(argc, argv, engine);
         Theme::apply(application);
         status = run(*engine, counts.value(0).toInt(), counts.value(1).toInt());
         WindowLife::end(*engine);
     }
-    SettingsStore::setStandardUserDefaults(nullptr);
     return status;
 }

@@ -45,7 +45,7 @@ private:
 
 KeypadScreen* GuiSoundLossTest::start(SonaroWindow& window)
 {
-    WindowLife::begin(engine, window);
+    WindowLife::begin(window);
     if (!QTest::qWaitForWindowExposed(&window))
         return nullptr;
     return qobject_cast<KeypadScreen*>(window.tabs()->widget(0));
@@ -135,16 +135,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     MemorySettingsStore store;
     store.setStringValue(RadioSettings::kOutputDeviceKey, "Radio3");
-    SettingsStore::setStandardUserDefaults(&store);
     int failures = 0;
     {
-        const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(store);
         SonaroApplication application(argc, argv, engine);
         GuiSoundLossTest test(*engine, store);
         failures = QTest::qExec(&test, argc, argv);
         engine->shutdown();
     }
-    SettingsStore::setStandardUserDefaults(nullptr);
     return failures == 0 ? 0 : 1;
 }
 

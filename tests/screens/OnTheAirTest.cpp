@@ -374,8 +374,7 @@ void OnTheAirTest::leavingOnTheAirEndsTheCallThenReleasesTheRadio()
     QVERIFY(rig.isRunning());
     RenderedOutput sound(true);
     AudioOutput::setShared(&sound.output());
-    const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
-    engine->applicationDidFinishLaunchingWithOptions();
+    const std::shared_ptr<ToneEngine> engine = ToneEngine::create(harness().store());
     engine->loadSettings();
     engine->setZvei1Step(0.2f);
     std::string error;

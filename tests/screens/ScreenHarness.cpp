@@ -22,8 +22,7 @@ ScreenHarness::ScreenHarness()
     store_ = std::make_unique<MemorySettingsStore>();
     AudioOutput::setShared(&outputs_.back());
     Threads::setSleeper(sleeper_);
-    SettingsStore::setStandardUserDefaults(store_.get());
-    engine_ = ToneEngine::create();
+    engine_ = ToneEngine::create(*store_);
 }
 
 void ScreenHarness::finishSequences()
@@ -44,9 +43,7 @@ void ScreenHarness::reset(bool gatedClock)
     sleepers_.emplace_back(gatedClock, sleeper_->now() + 1000.0);
     sleeper_ = &sleepers_.back();
     Threads::setSleeper(sleeper_);
-    store_ = std::make_unique<MemorySettingsStore>();
-    SettingsStore::setStandardUserDefaults(store_.get());
-    engine().applicationDidFinishLaunchingWithOptions();
+    store_->clear();
     engine().loadSettings();
     log_.clear();
 }

@@ -148,20 +148,21 @@ void SettingsScreenTest::resetBringsBackTheDefaultsWithoutSaving()
 void SettingsScreenTest::saveStoresAndTheNextActivationReloads()
 {
     QSettingsStore file(dir.filePath(QStringLiteral("sonaro.conf")));
-    harness().engine().setDefaults(&file);
-    settings->show();
-    settings->slider(0)->setValue(48000.7f);
-    settings->slider(4)->setValue(1.5f);
-    QTest::mouseClick(settings->findChild<QAbstractButton*>("saveButton"), Qt::LeftButton);
+    const std::shared_ptr<ToneEngine> engine = ToneEngine::create(file);
+    engine->loadSettings();
+    SettingsScreen screen(*engine);
+    screen.show();
+    screen.slider(0)->setValue(48000.7f);
+    screen.slider(4)->setValue(1.5f);
+    QTest::mouseClick(screen.findChild<QAbstractButton*>("saveButton"), Qt::LeftButton);
     const QSettingsStore reread(dir.filePath(QStringLiteral("sonaro.conf")));
     QCOMPARE(reread.intValue("defaultsSamplerate"), 48000);
-    QCOMPARE(reread.floatValue("defaultsGain"), 0.3f);
+    QCOMPARE(reread.floatValue("defaultsGain"), 0.4f); // untouched, saved with the rest
     QCOMPARE(reread.floatValue("defaultsZveiRepeatPause"), 1.5f);
-    harness().engine().loadSettings();
-    QCOMPARE(harness().engine().samplerate(), 48000);
-    QCOMPARE(harness().engine().selcallRepeatPause(), 1.5f);
-    QCOMPARE(settings->saveStatusLabel()->text(), QStringLiteral("Saved."));
-    harness().engine().setDefaults(&harness().store());
+    engine->loadSettings();
+    QCOMPARE(engine->samplerate(), 48000);
+    QCOMPARE(engine->selcallRepeatPause(), 1.5f);
+    QCOMPARE(screen.saveStatusLabel()->text(), QStringLiteral("Saved."));
 }
 
 // A disk that takes no more (here a file-size limit of 16 bytes, which binds root as well): the
@@ -176,23 +177,24 @@ void SettingsScreenTest::failedSaveSaysSoAndKeepsTheOldFile()
         QVERIFY(before.sync());
     }
     QSettingsStore file(path);
-    harness().engine().setDefaults(&file);
-    settings->show();
-    settings->slider(1)->setValue(0.9f);
+    const std::shared_ptr<ToneEngine> engine = ToneEngine::create(file);
+    engine->loadSettings();
+    SettingsScreen screen(*engine);
+    screen.show();
+    screen.slider(1)->setValue(0.9f);
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit unlimited{};
     getrlimit(RLIMIT_FSIZE, &unlimited);
     rlimit tiny = unlimited;
     tiny.rlim_cur = 16;
     setrlimit(RLIMIT_FSIZE, &tiny);
-    QTest::mouseClick(settings->findChild<QAbstractButton*>("saveButton"), Qt::LeftButton);
+    QTest::mouseClick(screen.findChild<QAbstractButton*>("saveButton"), Qt::LeftButton);
     setrlimit(RLIMIT_FSIZE, &unlimited);
-    QVERIFY(settings->saveStatusLabel()->text().startsWith(QStringLiteral("Could not save")));
+    QVERIFY(screen.saveStatusLabel()->text().startsWith(QStringLiteral("Could not save")));
     QFile stored(path); // read from the disk, past this process's own settings cache
     QVERIFY(stored.open(QIODevice::ReadOnly));
     const QByteArray text = stored.readAll();
     QVERIFY2(text.contains("defaultsGain=0.25\n") && !text.contains("0.9"), text.constData());
-    harness().engine().setDefaults(&harness().store());
 }
 
 void SettingsScreenTest::unsavedChangeIsUndoneByTheNextActivation()

@@ -54,7 +54,7 @@ void WindowStartTest::storedSettingsLoadAsTheWindowBecomesActive()
 {
     QCOMPARE(engine.dtmfStep(), 0.0f); // nothing loaded yet
     SonaroWindow window(engine);
-    WindowLife::begin(engine, window);
+    WindowLife::begin(window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
     QTRY_COMPARE(engine.dtmfStep(), kDtmfStep);
@@ -87,20 +87,18 @@ int main(int argc, char** argv)
         {StoredSettings::kZvei1Step, kZveiStep}, {StoredSettings::kSelcallRepeatPause, kRepeatPause}};
     for (const auto& [index, value] : stored)
         StoredSettings::store(store, StoredSettings::at(index), value);
-    SettingsStore::setStandardUserDefaults(&store);
     LogCapture log;
     RenderedOutput sound;
     AudioOutput::setShared(&sound.output());
     int failures = 0;
     {
-        const std::shared_ptr<ToneEngine> engine = ToneEngine::create();
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(store);
         SonaroApplication application(argc, argv, engine);
         WindowStartTest test(*engine, sound, log);
         failures = QTest::qExec(&test, argc, argv);
         engine->shutdown();
     }
     AudioOutput::setShared(nullptr);
-    SettingsStore::setStandardUserDefaults(nullptr);
     return failures == 0 ? 0 : 1;
 }
 

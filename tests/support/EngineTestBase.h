@@ -13,15 +13,11 @@
 // An engine over a store in memory, and the calls a screen makes. The fixtures give it an output.
 class EngineTestBase : public ::testing::Test {
 protected:
-    EngineTestBase() { SettingsStore::setStandardUserDefaults(&store); }
-    ~EngineTestBase() override { SettingsStore::setStandardUserDefaults(nullptr); }
-
     // Launches and activates a new engine that plays on the output.
     void start(AudioOutput& output)
     {
         AudioOutput::setShared(&output);
-        engine = ToneEngine::create();
-        engine->applicationDidFinishLaunchingWithOptions();
+        engine = ToneEngine::create(store);
         engine->loadSettings();
         log.clear();
     }

@@ -30,6 +30,12 @@ public:
     void setIntValue(const std::string& key, int32_t value) override { set(key, value); }
     void setFloatValue(const std::string& key, float value) override { set(key, value); }
     bool sync() override { return true; }
+    void clear()
+    {
+        std::lock_guard guard(lock_);
+        values_.clear();
+        texts_.clear();
+    }
 
     void set(const std::string& key, double value)
     {
