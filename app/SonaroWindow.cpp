@@ -2,7 +2,7 @@
 
 #include "ui_SonaroWindow.h"
 
-#include "AudioOutput.h"
+#include "SoundDeviceOutput.h"
 #include "CallChecker.h"
 #include "CallLogRow.h"
 #include "KeypadScreen.h"
@@ -51,9 +51,10 @@ QString savedNameOf(const std::vector<SavedCode>& codes, const HeardCall& call)
 
 } // namespace
 
-SonaroWindow::SonaroWindow(ToneEngine& engine, QWidget* parent)
+SonaroWindow::SonaroWindow(ToneEngine& engine, SoundDeviceOutput* device, QWidget* parent)
     : QWidget(parent)
     , engine_(engine)
+    , device_(device)
     , ui(std::make_unique<Ui::SonaroWindow>())
 {
     ui->setupUi(this);
@@ -161,7 +162,8 @@ void SonaroWindow::connectRadio()
 {
     ToneEngine* engine = &engine_;
     const RadioSettings radio = RadioSettings::load(engine->settingsStore());
-    AudioOutput::setDeviceName(radio.outputDevice);
+    if (device_)
+        device_->setDeviceName(radio.outputDevice);
     checker_->setOutput(radio.outputDevice, radio.checkEachCall);
     const std::shared_ptr<Transmitter> transmitter = RadioLink::connect(radio.ptt, radio.timing, radio.pushToTalkProblem);
     showRadioMessage({});
@@ -218,6 +220,8 @@ QString SonaroWindow::radioMessage() const
 
 void SonaroWindow::watchSound()
 {
+    if (!device_)
+        return;
     QPointer<SonaroWindow> window(this);
     const auto show = [window](const QString& text) {
         QMetaObject::invokeMethod(qApp, [window, text] {
@@ -226,7 +230,7 @@ void SonaroWindow::watchSound()
         }, Qt::QueuedConnection);
     };
     const std::weak_ptr<ToneEngine> engine = engine_.weak_from_this();
-    AudioOutput::setOnDeviceLost([show, engine](const std::string& line) {
+    device_->setOnLost([show, engine](const std::string& line) {
         if (line.empty()) {
             show({});
             return;
@@ -238,9 +242,9 @@ void SonaroWindow::watchSound()
                 "or on the chosen device once it is back.").arg(QString::fromStdString(line)));
     });
     // Opening may wait on a sound server that does not answer.
-    std::thread([show] {
+    std::thread([show, device = device_] {
         std::string reason;
-        if (!AudioOutput::openDevice(reason))
+        if (!device->open(reason))
             show(tr("No sound device can be opened: %1. Nothing sounds until one can.").arg(QString::fromStdString(reason)));
     }).detach();
 }

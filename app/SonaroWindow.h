@@ -13,6 +13,7 @@ class ListenScreen;
 class QTabWidget;
 class CodesScreen;
 class SettingsScreen;
+class SoundDeviceOutput;
 class ToneEngine;
 class SelcallScreen;
 struct CheckedCall;
@@ -32,7 +33,9 @@ public:
     // A phone's shape on a desktop.
     static constexpr QSize kFirstSize{420, 780};
 
-    explicit SonaroWindow(ToneEngine& engine, QWidget* parent = nullptr);
+    // The device is the one the engine plays on, which the window opens, names and watches;
+    // nullptr where the engine plays elsewhere (a file, a test's recorder).
+    explicit SonaroWindow(ToneEngine& engine, SoundDeviceOutput* device = nullptr, QWidget* parent = nullptr);
     ~SonaroWindow() override;
 
     QTabWidget* tabs() const;
@@ -66,6 +69,7 @@ private:
     void addScreens();
 
     ToneEngine& engine_;
+    SoundDeviceOutput* const device_;
     std::unique_ptr<Ui::SonaroWindow> ui;
     KeypadScreen* dtmfScreen_ = nullptr;
     SelcallScreen* zveiScreen_ = nullptr;

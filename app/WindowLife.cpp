@@ -16,7 +16,7 @@ void WindowLife::begin(SonaroWindow& window)
 void WindowLife::end(ToneEngine& engine)
 {
     engine.shutdown();
-    AudioOutput::shared().waitUntilSilent();
+    engine.output().waitUntilSilent();
     if (const std::shared_ptr<Transmitter> transmitter = engine.transmitter())
         transmitter->finish();
     engine.setTransmitter(nullptr);

@@ -2,6 +2,7 @@
 
 #include "BundleInfo.h"
 #include "QSettingsStore.h"
+#include "SoundDeviceOutput.h"
 #include "QuitSignals.h"
 #include "ToneEngine.h"
 #include "SonaroApplication.h"
@@ -70,9 +71,10 @@ int main(int argc, char** argv)
         if (QCoreApplication* application = QCoreApplication::instance())
             QMetaObject::invokeMethod(application, &QCoreApplication::quit, Qt::QueuedConnection);
     });
-    // The user's settings, read by the engine and the screens; it outlives them both.
+    // The user's settings and the sound device, which the engine and the screens use: they outlive both.
     QSettingsStore store;
-    const std::shared_ptr<ToneEngine> engine = ToneEngine::create(store);
+    SoundDeviceOutput sound;
+    const std::shared_ptr<ToneEngine> engine = ToneEngine::create(sound, store);
     int result;
     {
         SonaroApplication application(argc, argv, engine);
@@ -85,7 +87,7 @@ int main(int argc, char** argv)
         Theme::apply(application);
         Translations::install(application);
 
-        SonaroWindow window(*engine);
+        SonaroWindow window(*engine, &sound);
         WindowLife::begin(window);
         result = application.exec();
     }

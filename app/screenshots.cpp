@@ -172,9 +172,8 @@ int main(int argc, char** argv)
     const bool phone = arguments.contains(QStringLiteral("--phone"));
     const QString suffix = light ? QStringLiteral("-light") : german ? QStringLiteral("-de") : QString();
     SilentOutput silence;
-    AudioOutput::setShared(&silence);
     QSettingsStore store;
-    const std::shared_ptr<ToneEngine> engine = ToneEngine::create(store);
+    const std::shared_ptr<ToneEngine> engine = ToneEngine::create(silence, store);
     SonaroApplication application(argc, argv, engine);
     Theme::apply(application, light ? Theme::Scheme::Light : Theme::Scheme::Dark);
     Translations::install(application, german ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English));
@@ -193,6 +192,5 @@ int main(int argc, char** argv)
     const bool shot = fillCodes(*codes, codesFolder)
         && (phone ? shootPhone(window, out, german ? QStringLiteral("-de") : QString())
                   : shootScreens(window, out, suffix) && (!suffix.isEmpty() || shootKeypad(window, *engine, out)));
-    AudioOutput::setShared(nullptr);
     return shot ? 0 : 1;
 }

@@ -8,9 +8,8 @@
 #include <new>
 #include <string>
 
-std::unique_ptr<AVBufferPlayer> AVBufferPlayer::initWithBuffer(const float* buffer, int32_t frames)
+std::unique_ptr<AVBufferPlayer> AVBufferPlayer::initWithBuffer(AudioOutput& output, const float* buffer, int32_t frames)
 {
-    AudioOutput& output = AudioOutput::shared();
     if (!output.isAvailable())
         return nullptr;
     if (frames < 0) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+class AudioOutput;
 class AudioPlayer;
 
 // Plays a buffer of float samples in an endless loop, as a 16-bit WAV image at 44100 Hz.
@@ -10,7 +11,7 @@ class AVBufferPlayer {
 public:
     // The buffer is only read during the call. nullptr when no player can be made;
     // the reason is in the log, except when there is no sound output at all.
-    static std::unique_ptr<AVBufferPlayer> initWithBuffer(const float* buffer, int32_t frames);
+    static std::unique_ptr<AVBufferPlayer> initWithBuffer(AudioOutput& output, const float* buffer, int32_t frames);
     ~AVBufferPlayer();
     AVBufferPlayer(const AVBufferPlayer&) = delete;
     AVBufferPlayer& operator=(const AVBufferPlayer&) = delete;

@@ -35,9 +35,8 @@ void BM_ToneStartToFirstCallback(benchmark::State& state)
     Mixer mixer;
     SdlAudioDevice device(mixer, fromRest ? 10ms : 1h);
     MixerAudioOutput output(mixer, device);
-    AudioOutput::setShared(&output);
     MemorySettingsStore settings; // the defaults, never the user's
-    auto engine = ToneEngine::create(settings);
+    auto engine = ToneEngine::create(output, settings);
     engine->setSamplerate(44100);
     engine->setGain(0.4f);
     std::mt19937 random(20261212);
@@ -65,7 +64,6 @@ void BM_ToneStartToFirstCallback(benchmark::State& state)
     state.counters["p95_ms"] = percentile(latencies, 0.95);
     state.counters["p99_ms"] = percentile(latencies, 0.99);
     engine.reset();
-    AudioOutput::setShared(nullptr);
     Log::setSink({});
 }
 

@@ -95,15 +95,13 @@ public:
         , output_(mixer_, device_)
     {
         Log::setSink([](const std::string&) {});
-        AudioOutput::setShared(&output_);
-        engine = ToneEngine::create(settings_);
+        engine = ToneEngine::create(output_, settings_);
         engine->setSamplerate(44100);
         engine->setGain(0.4f);
     }
     ~DevicePath()
     {
         engine.reset();
-        AudioOutput::setShared(nullptr);
         Log::setSink({});
     }
 

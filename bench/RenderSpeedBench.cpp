@@ -26,10 +26,9 @@ void BM_RenderThirtyKeys(benchmark::State& state)
         Mixer mixer;
         WavRenderer renderer(mixer);
         MixerAudioOutput output(mixer, renderer);
-        AudioOutput::setShared(&output);
         {
             MemorySettingsStore settings; // the defaults, never the user's
-            const auto engine = ToneEngine::create(settings);
+            const auto engine = ToneEngine::create(output, settings);
             engine->setSamplerate(44100);
             engine->setGain(0.4f);
             engine->setDtmfStep(0.07f);
@@ -39,7 +38,6 @@ void BM_RenderThirtyKeys(benchmark::State& state)
             engine->waitForCalls();
             output.waitUntilSilent();
         }
-        AudioOutput::setShared(nullptr);
         took += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         played += static_cast<double>(renderer.frame()) / Mixer::kSampleRate;
     }

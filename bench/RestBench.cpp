@@ -46,10 +46,9 @@ void BM_WakeupsPerSecondAtRest(benchmark::State& state)
         Mixer mixer;
         SdlAudioDevice device(mixer, state.range(0) ? SdlAudioDevice::kRestAfter : std::chrono::milliseconds(1h));
         MixerAudioOutput output(mixer, device);
-        AudioOutput::setShared(&output);
         {
             MemorySettingsStore settings; // the defaults, never the user's
-            auto engine = ToneEngine::create(settings);
+            auto engine = ToneEngine::create(output, settings);
             engine->setSamplerate(44100);
             engine->setGain(0.4f);
             engine->pressToneKey(1750);
@@ -60,7 +59,6 @@ void BM_WakeupsPerSecondAtRest(benchmark::State& state)
             std::this_thread::sleep_for(5s);
             perSecond = static_cast<double>(contextSwitches() - before) / 5.0;
         }
-        AudioOutput::setShared(nullptr);
     }
     Log::setSink({});
     state.counters["wakeups_per_s"] = perSecond;

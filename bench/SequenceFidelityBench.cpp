@@ -54,14 +54,12 @@ void play(ToneEngine& engine, Sequence sequence)
 void playOn(Mixer& mixer, AudioSink& sink, Sequence sequence)
 {
     MixerAudioOutput output(mixer, sink);
-    AudioOutput::setShared(&output);
     {
         MemorySettingsStore settings; // the defaults, never the user's
-        const auto engine = ToneEngine::create(settings);
+        const auto engine = ToneEngine::create(output, settings);
         play(*engine, sequence);
         output.waitUntilSilent();
     }
-    AudioOutput::setShared(nullptr);
 }
 
 std::vector<int16_t> rendered(Sequence sequence)

@@ -271,11 +271,10 @@ bool openDevice(const std::string& name, SoundPath& path)
 std::optional<int> playCall(const CliOptions& options, SettingsStore& store, SoundPath& path, const std::shared_ptr<Transmitter>& transmitter)
 {
     MixerAudioOutput output(path.mixer, *path.sink);
-    AudioOutput::setShared(&output);
     bool refused = false;
     {
         // Ends before the sound path it plays on: its last player stays on the mixer.
-        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(store);
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(output, store);
         {
             std::lock_guard guard(engineLock);
             runningEngine = engine;
@@ -293,7 +292,6 @@ std::optional<int> playCall(const CliOptions& options, SettingsStore& store, Sou
         std::lock_guard guard(engineLock);
         runningEngine.reset();
     }
-    AudioOutput::setShared(nullptr);
     if (refused)
         path.outputFile.abandon();
     return refused ? std::optional<int>(kRuntimeError) : std::nullopt;

@@ -1,8 +1,8 @@
 #include "LiveTone.h"
 
 #include "AVBufferPlayer.h"
-#include "AudioOutput.h"
 #include "SequenceWorkers.h"
+#include "SoundClock.h"
 #include "ToneVoice.h"
 #include "Transmitter.h"
 
@@ -35,7 +35,7 @@ void LiveTone::press(std::unique_ptr<AVBufferPlayer> tone, std::shared_ptr<Trans
 
 void LiveTone::key(uint64_t press, Transmitter& radio, std::unique_ptr<AVBufferPlayer> tone)
 {
-    SoundClock& clock = AudioOutput::shared().clock();
+    SoundClock& clock = voice_.clock();
     const std::optional<int64_t> first = radio.begin(clock, [this, press] {
         return press_.load() != press || quitting_.load();
     });
@@ -56,7 +56,7 @@ void LiveTone::key(uint64_t press, Transmitter& radio, std::unique_ptr<AVBufferP
 void LiveTone::playLocked(std::unique_ptr<AVBufferPlayer> tone, int64_t at)
 {
     const int64_t start = voice_.start(std::move(tone), at, AudioPlayer::kEndless);
-    startFrame_.store(start == AudioPlayer::kNow ? AudioOutput::shared().clock().frame() : start);
+    startFrame_.store(start == AudioPlayer::kNow ? voice_.clock().frame() : start);
 }
 
 void LiveTone::release(int64_t at, Transmitter* radio)
@@ -65,5 +65,5 @@ void LiveTone::release(int64_t at, Transmitter* radio)
     ++press_; // a keying still under way lets go when it ends
     voice_.stop(at);
     if (holding_.exchange(false) && radio)
-        radio->end(std::max(at, AudioOutput::shared().clock().frame()));
+        radio->end(std::max(at, voice_.clock().frame()));
 }

@@ -1,13 +1,13 @@
 #include "SequencePlayer.h"
 
 #include "AVBufferPlayer.h"
-#include "AudioOutput.h"
 #include "AudioPlayer.h"
 #include "DtmfTable.h"
 #include "Log.h"
 #include "SelcallStandards.h"
 #include "SequenceProgress.h"
 #include "SequenceTimeline.h"
+#include "SoundClock.h"
 #include "ToneSettings.h"
 #include "ToneVoice.h"
 #include "TransmitHold.h"
@@ -63,7 +63,7 @@ SelcallStandard SequencePlayer::asSent(SelcallStandard standard, float zvei1Step
 // stays keyed between the passes, and is released after the last, not after its pause.
 CallWitness::Sent SequencePlayer::play(const Sequence& sequence, std::shared_ptr<Transmitter> radio)
 {
-    SoundClock& clock = AudioOutput::shared().clock();
+    SoundClock& clock = parts_.voice.clock();
     SequenceTimeline timeline(clock, parts_.quitting);
     TransmitHold hold(std::move(radio), clock, parts_.leaving);
     if (!hold.isOn()) {

@@ -10,16 +10,17 @@
 
 #include <algorithm>
 
-ToneEngine::ToneEngine(SettingsStore& store)
+ToneEngine::ToneEngine(AudioOutput& output, SettingsStore& store)
     : store_(store)
+    , voice_(settings_, output)
 {
 }
 
 ToneEngine::~ToneEngine() = default;
 
-std::shared_ptr<ToneEngine> ToneEngine::create(SettingsStore& store)
+std::shared_ptr<ToneEngine> ToneEngine::create(AudioOutput& output, SettingsStore& store)
 {
-    return std::shared_ptr<ToneEngine>(new ToneEngine(store));
+    return std::shared_ptr<ToneEngine>(new ToneEngine(output, store));
 }
 
 void ToneEngine::loadSettings()
@@ -115,7 +116,7 @@ void ToneEngine::waitForCalls()
 
 bool ToneEngine::soundingStep(SequenceProgress::Sounding& sounding) const
 {
-    return progress_.soundingAt(AudioOutput::shared().clock().frame(), sounding);
+    return progress_.soundingAt(voice_.clock().frame(), sounding);
 }
 
 bool ToneEngine::isCallRunning() const

@@ -19,6 +19,7 @@
 #include <string>
 
 class Transmitter;
+class AudioOutput;
 class SettingsStore;
 
 // The tone engine: the settings, the busy flag, the strings to play and the one voice they play
@@ -35,8 +36,9 @@ class ToneEngine : public std::enable_shared_from_this<ToneEngine> {
 public:
     static constexpr double kDtmfSilence = SequencePlayer::kDtmfSilence;
 
-    // The store is read at loadSettings() and by the screens; it must outlive the engine.
-    static std::shared_ptr<ToneEngine> create(SettingsStore& store);
+    // Everything sounds on the output; the store is read at loadSettings() and by the screens.
+    // Both must outlive the engine.
+    static std::shared_ptr<ToneEngine> create(AudioOutput& output, SettingsStore& store);
     ~ToneEngine();
     ToneEngine(const ToneEngine&) = delete;
     ToneEngine& operator=(const ToneEngine&) = delete;
@@ -45,6 +47,7 @@ public:
     void loadSettings();
 
     SettingsStore& settingsStore() const { return store_; }
+    AudioOutput& output() const { return voice_.output(); }
     bool isBusy() const { return voice_.isPlaying(); }
     void setIsTonePlaying(bool playing) { voice_.setPlaying(playing); }
     std::u16string dialString() const;
@@ -135,7 +138,7 @@ public:
     void interrupt();
 
 private:
-    explicit ToneEngine(SettingsStore& store);
+    ToneEngine(AudioOutput& output, SettingsStore& store);
 
     void stopLiveTone(int64_t at = AudioPlayer::kNow);
     // Counts the worker before it returns; a worker that cannot start leaves the engine free.
@@ -146,7 +149,7 @@ private:
     SettingsStore& store_;
     ToneSettings settings_;
     CallKeys keys_;
-    ToneVoice voice_{settings_};
+    ToneVoice voice_;
     std::atomic<bool> quitting_{false};
     std::atomic<int> interrupting_{0};
     SequenceWorkers workers_;

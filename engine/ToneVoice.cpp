@@ -10,9 +10,15 @@
 
 #include <new>
 
-ToneVoice::ToneVoice(const ToneSettings& settings)
+ToneVoice::ToneVoice(const ToneSettings& settings, AudioOutput& output)
     : settings_(settings)
+    , output_(output)
 {
+}
+
+SoundClock& ToneVoice::clock() const
+{
+    return output_.clock();
 }
 
 ToneVoice::~ToneVoice() = default;
@@ -35,7 +41,7 @@ std::unique_ptr<AVBufferPlayer> ToneVoice::make(int32_t freq1, int32_t freq2, bo
         else
             ToneSynthesis::singleTone(samples.get(), frames, freq1, gain);
     }
-    return AVBufferPlayer::initWithBuffer(samples.get(), frames);
+    return AVBufferPlayer::initWithBuffer(output_, samples.get(), frames);
 }
 
 int64_t ToneVoice::start(std::unique_ptr<AVBufferPlayer> tone, int64_t at, int64_t frames)
@@ -70,7 +76,7 @@ void ToneVoice::stop(int64_t at)
 // operation hears no gap.
 void ToneVoice::leadIn(double level, int64_t until)
 {
-    const int64_t now = AudioOutput::shared().clock().frame();
+    const int64_t now = clock().frame();
     if (level <= 0 || until <= now)
         return;
     const int32_t hz = TransmitTiming::kLeadInHz;

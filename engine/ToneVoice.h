@@ -8,12 +8,15 @@
 #include <mutex>
 
 class AVBufferPlayer;
+class AudioOutput;
+class SoundClock;
 
 // The engine's one voice: it makes tones at the stored rate and level and plays one at a time,
 // each crossfading into the one it replaces. Its busy flag is the engine's.
 class ToneVoice {
 public:
-    explicit ToneVoice(const ToneSettings& settings);
+    // It plays on the output, which must outlive it.
+    ToneVoice(const ToneSettings& settings, AudioOutput& output);
     ~ToneVoice();
     ToneVoice(const ToneVoice&) = delete;
     ToneVoice& operator=(const ToneVoice&) = delete;
@@ -29,11 +32,15 @@ public:
     // A quiet tone from now until the first frame of a transmission, for a radio keyed by voice.
     void leadIn(double level, int64_t until);
 
+    AudioOutput& output() const { return output_; }
+    // The clock the voice's frames count on: the output's.
+    SoundClock& clock() const;
     bool isPlaying() const { return playing_.load(); }
     void setPlaying(bool playing) { playing_.store(playing); }
 
 private:
     const ToneSettings& settings_;
+    AudioOutput& output_;
     std::mutex lock_;
     std::unique_ptr<AVBufferPlayer> player_;
     std::atomic<bool> playing_{false};

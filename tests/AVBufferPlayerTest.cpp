@@ -16,9 +16,6 @@ namespace {
 
 class AVBufferPlayerTest : public ::testing::Test {
 protected:
-    AVBufferPlayerTest() { AudioOutput::setShared(&output); }
-    ~AVBufferPlayerTest() override { AudioOutput::setShared(nullptr); }
-
     LogCapture log;
     RecordingAudioOutput output;
 };
@@ -30,7 +27,7 @@ using Event = RecordingAudioOutput::Event;
 TEST_F(AVBufferPlayerTest, HandsOverTheImageAndLoopsForever)
 {
     const std::vector<float> samples = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f};
-    auto player = AVBufferPlayer::initWithBuffer(samples.data(), 5);
+    auto player = AVBufferPlayer::initWithBuffer(output, samples.data(), 5);
     ASSERT_TRUE(player);
     const std::vector<uint8_t> image = output.image(0);
     ASSERT_EQ(image.size(), 44u + 10u);
@@ -54,7 +51,7 @@ TEST_F(AVBufferPlayerTest, HandsOverTheImageAndLoopsForever)
 
 TEST_F(AVBufferPlayerTest, ZeroFramesGiveAHeaderOnlyImage)
 {
-    auto player = AVBufferPlayer::initWithBuffer(nullptr, 0);
+    auto player = AVBufferPlayer::initWithBuffer(output, nullptr, 0);
     ASSERT_TRUE(player);
     EXPECT_EQ(output.image(0).size(), 44u);
 }
@@ -71,7 +68,7 @@ TEST_F(AVBufferPlayerTest, RefusedSizesBuildNothingAndSayWhy)
     };
     for (const auto& c : cases) {
         log.clear();
-        EXPECT_FALSE(AVBufferPlayer::initWithBuffer(nullptr, c.frames)) << c.frames;
+        EXPECT_FALSE(AVBufferPlayer::initWithBuffer(output, nullptr, c.frames)) << c.frames;
         EXPECT_EQ(log.lines(), std::vector<std::string>{c.line}) << c.frames;
     }
     EXPECT_EQ(output.playerCount(), 0);
@@ -81,7 +78,7 @@ TEST_F(AVBufferPlayerTest, OutputErrorIsLoggedAndNothingIsMade)
 {
     output.failWith("The device went away");
     const float sample = 0.25f;
-    EXPECT_FALSE(AVBufferPlayer::initWithBuffer(&sample, 1));
+    EXPECT_FALSE(AVBufferPlayer::initWithBuffer(output, &sample, 1));
     EXPECT_EQ(log.lines(), std::vector<std::string>{"The device went away"});
 }
 
@@ -89,7 +86,7 @@ TEST_F(AVBufferPlayerTest, NoOutputAtAllMakesNothingQuietly)
 {
     output.setAvailable(false);
     const float sample = 0.25f;
-    EXPECT_FALSE(AVBufferPlayer::initWithBuffer(&sample, 1));
+    EXPECT_FALSE(AVBufferPlayer::initWithBuffer(output, &sample, 1));
     EXPECT_TRUE(log.lines().empty()); // the output has said why, once
 }
 
@@ -105,7 +102,6 @@ TEST_F(AVBufferPlayerTest, NoOutputAtAllMakesNothingQuietly)
 bool allocationFailureIsLogged()
 {
     RecordingAudioOutput output;
-    AudioOutput::setShared(&output);
     std::vector<std::string> lines;
     Log::setSink([&lines](const std::string& line) { lines.push_back(line); });
     // Room for what the process already maps plus 256 MiB: far less than the 2 GB asked for.
@@ -117,7 +113,7 @@ bool allocationFailureIsLogged()
     const rlim_t room = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
     const rlimit limit{room, room};
     setrlimit(RLIMIT_AS, &limit);
-    const bool made = static_cast<bool>(AVBufferPlayer::initWithBuffer(nullptr, 1000000000));
+    const bool made = static_cast<bool>(AVBufferPlayer::initWithBuffer(output, nullptr, 1000000000));
     return !made && lines == std::vector<std::string>{"Error allocating 2000000044 bytes"};
 }
 

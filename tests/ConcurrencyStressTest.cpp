@@ -70,16 +70,14 @@ protected:
         store.set("defaultsDtmfTonePause", 0.002);
         store.set("defaultsZveiTonePause", 0.001);
         store.set("defaultsZveiRepeatPause", 0.003);
-        AudioOutput::setShared(&output);
         audio = std::make_unique<RenderThread>(mixer);
-        engine = ToneEngine::create(store);
+        engine = ToneEngine::create(output, store);
         engine->loadSettings();
     }
     ~EngineUnderStress() override
     {
         engine.reset();
         audio.reset();
-        AudioOutput::setShared(nullptr);
     }
 
     LogCapture log; // keeps the run quiet

@@ -127,7 +127,7 @@ TEST_F(SequenceThreadsTest, WorkerKeepsTheEngineAliveUntilItEnds)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(watched.expired());
     EXPECT_EQ(output.playedTones(), (Tones{{1060}, {1160}}));
-    engine = ToneEngine::create(store);
+    engine = ToneEngine::create(output, store);
 }
 
 TEST(ThreadsTest, IntervalsThatAreNotPositiveDoNotSleep)

@@ -24,7 +24,7 @@ class SettingsLoadingTest : public EngineFixture {
 protected:
     Loaded activateWith(SettingsStore& store)
     {
-        const std::shared_ptr<ToneEngine> loading = ToneEngine::create(store);
+        const std::shared_ptr<ToneEngine> loading = ToneEngine::create(output, store);
         loading->loadSettings();
         return {loading->samplerate(), loading->gain(), loading->dtmfStep(),
                 loading->zvei1Step(), loading->selcallRepeatPause()};

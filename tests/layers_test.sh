@@ -43,6 +43,21 @@ if grep -rn 'sharedApplication\|->delegate()' platform audio engine screens cli 
     echo "FAIL: the engine is looked up globally"
     failed=1
 fi
+# The sound output and the settings store are handed in too: no accessor or variable of the
+# process hands one out. The patterns are tried on lines they must catch, so that they can fail.
+global_lookup='static[^(]*\b(AudioOutput|SettingsStore|QSettingsStore|SoundDeviceOutput|MixerAudioOutput)\b *[&*] *[A-Za-z_]+ *\( *\)|atomic< *(AudioOutput|SettingsStore) *\*|static [^=;(]*= *new +(QSettingsStore|SoundDeviceOutput|MixerAudioOutput)\b'
+caught=$(grep -cE "$global_lookup" <<'SAMPLES'
+    static AudioOutput& shared();
+    static SettingsStore& standardUserDefaults();
+std::atomic<AudioOutput*> substitute{nullptr};
+    static auto* own = new QSettingsStore();
+SAMPLES
+)
+[ "$caught" -eq 4 ] || { echo "FAIL: the global-lookup patterns catch $caught of 4 samples"; failed=1; }
+if grep -rnE "$global_lookup" platform audio engine screens cli app --include='*.h' --include='*.cpp'; then
+    echo "FAIL: the sound output or the settings store is looked up globally"
+    failed=1
+fi
 checked=$(grep -rho '^#include "[^"]*"' platform detect audio engine screens cli app --include='*.h' --include='*.cpp' | wc -l)
 [ "$checked" -gt 100 ] || { echo "FAIL: only $checked includes found; the tree was not read"; failed=1; }
 [ $failed -eq 0 ] && echo "layers: $checked includes follow the layers"

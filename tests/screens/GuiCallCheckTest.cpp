@@ -16,6 +16,7 @@
 #include "CodesScreen.h"
 #include "ToneEngine.h"
 #include "SonaroApplication.h"
+#include "SoundDeviceOutput.h"
 #include "SonaroWindow.h"
 #include "Theme.h"
 #include "WindowLife.h"
@@ -33,8 +34,9 @@ class GuiCallCheckTest : public QObject {
     Q_OBJECT
 
 public:
-    GuiCallCheckTest(ToneEngine& engine, SettingsStore& store)
+    GuiCallCheckTest(ToneEngine& engine, SoundDeviceOutput& sound, SettingsStore& store)
         : engine(engine)
+        , sound(sound)
         , store(store)
     {
     }
@@ -60,6 +62,7 @@ private:
     static std::vector<int> judgedAfter(const LogCapture& log);
 
     ToneEngine& engine;
+    SoundDeviceOutput& sound;
     SettingsStore& store;
 };
 
@@ -91,7 +94,7 @@ std::vector<int> GuiCallCheckTest::judgedAfter(const LogCapture& log)
 // The settings ask the sound system, away from the window, whether the device has a monitor.
 void GuiCallCheckTest::theSettingSaysWhetherCallsCanBeChecked()
 {
-    SonaroWindow window(engine);
+    SonaroWindow window(engine, &sound);
     QVERIFY(start(window));
     window.tabs()->setCurrentIndex(4);
     auto* box = window.findChild<QCheckBox*>(QStringLiteral("checkCallsBox"));
@@ -111,7 +114,7 @@ void GuiCallCheckTest::cleanCallsAreTickedAndLoggedVerified()
     if (!monitors())
         QSKIP("the sound system offers no monitor");
     LogCapture log;
-    SonaroWindow window(engine);
+    SonaroWindow window(engine, &sound);
     QVERIFY(start(window));
     auto* keypad = screen<KeypadScreen>(window, 0);
     auto* zvei = screen<SelcallScreen>(window, 1);
@@ -158,7 +161,7 @@ void GuiCallCheckTest::anotherProgramsKeyInTheCallIsWarned()
     const QString nine = qEnvironmentVariable("SONARO_TEST_NINE");
     if (!monitors() || nine.isEmpty())
         QSKIP("needs a monitor and SONARO_TEST_NINE, a DTMF 9 to play");
-    SonaroWindow window(engine);
+    SonaroWindow window(engine, &sound);
     QVERIFY(start(window));
     auto* keypad = screen<KeypadScreen>(window, 0);
     auto* listen = screen<ListenScreen>(window, 3);
@@ -188,7 +191,7 @@ void GuiCallCheckTest::withoutAMonitorCallsGoOutUnmarked()
 {
     if (monitors())
         QSKIP("the sound system offers monitors");
-    SonaroWindow window(engine);
+    SonaroWindow window(engine, &sound);
     QVERIFY(start(window));
     auto* keypad = screen<KeypadScreen>(window, 0);
     auto* listen = screen<ListenScreen>(window, 3);
@@ -204,7 +207,7 @@ void GuiCallCheckTest::turnedOffCallsAreNotChecked()
 {
     if (!monitors())
         QSKIP("the sound system offers no monitor");
-    SonaroWindow window(engine);
+    SonaroWindow window(engine, &sound);
     QVERIFY(start(window));
     window.tabs()->setCurrentIndex(4);
     auto* box = window.findChild<QCheckBox*>(QStringLiteral("checkCallsBox"));
@@ -231,12 +234,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     MemorySettingsStore store;
     store.setStringValue(RadioSettings::kOutputDeviceKey, "Radio");
+    SoundDeviceOutput sound;
     int failures = 0;
     {
-        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(store);
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(sound, store);
         SonaroApplication application(argc, argv, engine);
         Theme::apply(application); // as the program looks: the display's line is in the window's text
-        GuiCallCheckTest test(*engine, store);
+        GuiCallCheckTest test(*engine, sound, store);
         failures = QTest::qExec(&test, argc, argv);
         engine->shutdown();
     }

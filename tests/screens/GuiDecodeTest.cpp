@@ -113,16 +113,14 @@ int main(int argc, char** argv)
     Mixer mixer;
     WavRenderer renderer(mixer);
     MixerAudioOutput output(mixer, renderer);
-    AudioOutput::setShared(&output);
     int failures = 0;
     {
-        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(store);
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(output, store);
         SonaroApplication application(argc, argv, engine);
         GuiDecodeTest test(*engine, renderer);
         failures = QTest::qExec(&test, argc, argv);
         engine->waitForCalls();
     }
-    AudioOutput::setShared(nullptr);
     return failures == 0 ? 0 : 1;
 }
 

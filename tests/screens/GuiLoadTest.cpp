@@ -12,6 +12,7 @@
 #include "CodesScreen.h"
 #include "ToneEngine.h"
 #include "SonaroApplication.h"
+#include "SoundDeviceOutput.h"
 #include "SonaroWindow.h"
 #include "Theme.h"
 #include "WindowLife.h"
@@ -83,9 +84,9 @@ bool callSavedCodes(ToneEngine& engine, CodesScreen* codes)
     return true;
 }
 
-int run(ToneEngine& engine, int dialStrings, int codes)
+int run(ToneEngine& engine, SoundDeviceOutput& sound, int dialStrings, int codes)
 {
-    SonaroWindow window(engine);
+    SonaroWindow window(engine, &sound);
     WindowLife::begin(window);
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
@@ -122,12 +123,13 @@ int main(int argc, char** argv)
     const QStringList counts = qEnvironmentVariable("SONARO_TEST_CALLS", QStringLiteral("20 10")).split(QLatin1Char(' '));
     MemorySettingsStore store;
     store.setStringValue(RadioSettings::kOutputDeviceKey, "Radio");
+    SoundDeviceOutput sound;
     int status = 1;
     {
-        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(store);
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(sound, store);
         SonaroApplication application(argc, argv, engine);
         Theme::apply(application);
-        status = run(*engine, counts.value(0).toInt(), counts.value(1).toInt());
+        status = run(*engine, sound, counts.value(0).toInt(), counts.value(1).toInt());
         WindowLife::end(*engine);
     }
     return status;

@@ -9,6 +9,7 @@
 #include "RadioSettings.h"
 #include "ToneEngine.h"
 #include "SonaroApplication.h"
+#include "SoundDeviceOutput.h"
 #include "SonaroWindow.h"
 #include "SettingsStore.h"
 #include "WindowLife.h"
@@ -23,8 +24,9 @@ class GuiSoundLossTest : public QObject {
     Q_OBJECT
 
 public:
-    GuiSoundLossTest(ToneEngine& engine, SettingsStore& store)
+    GuiSoundLossTest(ToneEngine& engine, SoundDeviceOutput& sound, SettingsStore& store)
         : engine(engine)
+        , sound(sound)
         , store(store)
     {
     }
@@ -40,6 +42,7 @@ private:
     static void press(QAbstractButton* key, int ms);
 
     ToneEngine& engine;
+    SoundDeviceOutput& sound;
     SettingsStore& store;
 };
 
@@ -76,7 +79,7 @@ void GuiSoundLossTest::choosingAnotherDeviceMidToneMovesTheTone()
     if (qEnvironmentVariableIsEmpty("SONARO_TEST_SINK_MODULE"))
         QSKIP("needs a sound server with the sinks Radio1 and Radio2");
     store.setStringValue(RadioSettings::kOutputDeviceKey, "Radio2");
-    SonaroWindow window(engine);
+    SonaroWindow window(engine, &sound);
     KeypadScreen* keypad = start(window);
     QVERIFY(keypad);
     QAbstractButton* seven = key(*keypad, QStringLiteral("7"));
@@ -100,7 +103,7 @@ void GuiSoundLossTest::pulledSinkIsShownAndTheNextCallSoundsOnTheDefault()
     const QString module = qEnvironmentVariable("SONARO_TEST_SINK_MODULE");
     if (module.isEmpty())
         QSKIP("needs a sound server whose sink module SONARO_TEST_SINK_MODULE names");
-    SonaroWindow window(engine);
+    SonaroWindow window(engine, &sound);
     KeypadScreen* keypad = start(window);
     QVERIFY(keypad);
     QAbstractButton* five = key(*keypad, QStringLiteral("5"));
@@ -135,11 +138,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     MemorySettingsStore store;
     store.setStringValue(RadioSettings::kOutputDeviceKey, "Radio3");
+    SoundDeviceOutput sound;
     int failures = 0;
     {
-        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(store);
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(sound, store);
         SonaroApplication application(argc, argv, engine);
-        GuiSoundLossTest test(*engine, store);
+        GuiSoundLossTest test(*engine, sound, store);
         failures = QTest::qExec(&test, argc, argv);
         engine->shutdown();
     }

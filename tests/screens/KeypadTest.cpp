@@ -334,7 +334,7 @@ void KeypadTest::displayShrinksThenShowsTheEnd()
 void KeypadTest::callLightsTheSoundingKeyOnTheSoundsClock()
 {
     RenderedOutput sound(true);
-    AudioOutput::setShared(&sound.output());
+    harness().playOn(sound.output());
     keypad->display()->setText(QStringLiteral("12"));
     QTest::mouseClick(ScreenHarness::button(keypad.get(), "callKey"), Qt::LeftButton);
     sound.gate().waitForSleep(1); // the first tone is placed, a lead ahead of the sound
@@ -368,7 +368,7 @@ void KeypadTest::callLightsTheSoundingKeyOnTheSoundsClock()
     QTRY_VERIFY(!keypad->keys()[4]->property("dimmed").toBool());
     QCOMPARE(keypad->display()->marked(), -1);
     // The engine's last player must go while the sound it plays on is still there.
-    AudioOutput::setShared(&harness().output());
+    harness().playOn(harness().output());
     harness().engine().pressToneKey(1750);
     harness().engine().releaseKey();
 }

@@ -13,6 +13,7 @@
 #include "SelcallStandards.h"
 #include "ToneEngine.h"
 #include "SonaroWindow.h"
+#include "SoundDeviceOutput.h"
 #include "ToneTimeline.h"
 #include "Transmitter.h"
 #include "WindowLife.h"
@@ -354,12 +355,13 @@ void OnTheAirTest::unopenableRadioIsShownAndNothingSent()
 }
 
 // A desktop whose sound server is not running: the window says so instead of lighting keys that
-// sound nowhere. The real device is asked (the harness's output only plays).
+// sound nowhere. A real device is asked (the harness's output only plays).
 void OnTheAirTest::missingSoundServerIsShown()
 {
     qputenv("SDL_AUDIODRIVER", "pulseaudio");
     qputenv("PULSE_SERVER", "unix:/nonexistent/native");
-    SonaroWindow window(harness().engine());
+    SoundDeviceOutput device;
+    SonaroWindow window(harness().engine(), &device);
     window.watchSound();
     QTRY_VERIFY_WITH_TIMEOUT(window.soundMessage().startsWith(QStringLiteral("No sound device can be opened: ")), 10000);
     QVERIFY(window.soundMessage().endsWith(QStringLiteral("Nothing sounds until one can.")));
@@ -373,8 +375,7 @@ void OnTheAirTest::leavingOnTheAirEndsTheCallThenReleasesTheRadio()
     Rigctld rig;
     QVERIFY(rig.isRunning());
     RenderedOutput sound(true);
-    AudioOutput::setShared(&sound.output());
-    const std::shared_ptr<ToneEngine> engine = ToneEngine::create(harness().store());
+    const std::shared_ptr<ToneEngine> engine = ToneEngine::create(sound.output(), harness().store());
     engine->loadSettings();
     engine->setZvei1Step(0.2f);
     std::string error;
@@ -415,5 +416,4 @@ void OnTheAirTest::leavingOnTheAirEndsTheCallThenReleasesTheRadio()
     engine->waitForCalls();
     QCOMPARE(sound.heardTones(engine->gain()).size(), size_t(3));
     QCOMPARE(rig.readPtt(), 0);
-    AudioOutput::setShared(&harness().output());
 }

@@ -20,9 +20,9 @@ ScreenHarness::ScreenHarness()
     sleepers_.emplace_back(false);
     sleeper_ = &sleepers_.back();
     store_ = std::make_unique<MemorySettingsStore>();
-    AudioOutput::setShared(&outputs_.back());
+    playing_ = std::make_unique<ForwardingAudioOutput>(outputs_.back());
     Threads::setSleeper(sleeper_);
-    engine_ = ToneEngine::create(*store_);
+    engine_ = ToneEngine::create(*playing_, *store_);
 }
 
 void ScreenHarness::finishSequences()
@@ -38,7 +38,7 @@ void ScreenHarness::reset(bool gatedClock)
     engine().setDialString(u"");
     engine().setSelcallCode(u"");
     outputs_.emplace_back();
-    AudioOutput::setShared(&outputs_.back());
+    playing_->setTarget(outputs_.back());
     // A clock never runs backwards: the engine remembers when its last tone ended.
     sleepers_.emplace_back(gatedClock, sleeper_->now() + 1000.0);
     sleeper_ = &sleepers_.back();

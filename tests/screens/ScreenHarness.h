@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeSleeper.h"
+#include "ForwardingAudioOutput.h"
 #include "LogCapture.h"
 #include "MemorySettingsStore.h"
 #include "RecordingAudioOutput.h"
@@ -23,6 +24,8 @@ public:
     ToneEngine& engine() { return *engine_; }
     const std::shared_ptr<ToneEngine>& sharedEngine() const { return engine_; }
     RecordingAudioOutput& output() { return outputs_.back(); }
+    // The engine plays on that output until the next reset() or playOn().
+    void playOn(AudioOutput& output) { playing_->setTarget(output); }
     MemorySettingsStore& store() { return *store_; }
     FakeSleeper& sleeper() { return *sleeper_; }
     LogCapture& log() { return log_; }
@@ -46,6 +49,7 @@ private:
     LogCapture log_;
     std::list<RecordingAudioOutput> outputs_; // earlier ones outlive the players made on them
     std::unique_ptr<MemorySettingsStore> store_;
+    std::unique_ptr<ForwardingAudioOutput> playing_; // the engine's, on the recorder of the test
     std::list<FakeSleeper> sleepers_;
     FakeSleeper* sleeper_ = nullptr;
     // Last, so that it goes first: its last player still records on the clock and output above.

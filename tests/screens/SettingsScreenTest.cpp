@@ -148,7 +148,7 @@ void SettingsScreenTest::resetBringsBackTheDefaultsWithoutSaving()
 void SettingsScreenTest::saveStoresAndTheNextActivationReloads()
 {
     QSettingsStore file(dir.filePath(QStringLiteral("sonaro.conf")));
-    const std::shared_ptr<ToneEngine> engine = ToneEngine::create(file);
+    const std::shared_ptr<ToneEngine> engine = ToneEngine::create(harness().output(), file);
     engine->loadSettings();
     SettingsScreen screen(*engine);
     screen.show();
@@ -177,7 +177,7 @@ void SettingsScreenTest::failedSaveSaysSoAndKeepsTheOldFile()
         QVERIFY(before.sync());
     }
     QSettingsStore file(path);
-    const std::shared_ptr<ToneEngine> engine = ToneEngine::create(file);
+    const std::shared_ptr<ToneEngine> engine = ToneEngine::create(harness().output(), file);
     engine->loadSettings();
     SettingsScreen screen(*engine);
     screen.show();

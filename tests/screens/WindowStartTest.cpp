@@ -89,16 +89,14 @@ int main(int argc, char** argv)
         StoredSettings::store(store, StoredSettings::at(index), value);
     LogCapture log;
     RenderedOutput sound;
-    AudioOutput::setShared(&sound.output());
     int failures = 0;
     {
-        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(store);
+        const std::shared_ptr<ToneEngine> engine = ToneEngine::create(sound.output(), store);
         SonaroApplication application(argc, argv, engine);
         WindowStartTest test(*engine, sound, log);
         failures = QTest::qExec(&test, argc, argv);
         engine->shutdown();
     }
-    AudioOutput::setShared(nullptr);
     return failures == 0 ? 0 : 1;
 }
 

@@ -16,8 +16,7 @@ protected:
     // Launches and activates a new engine that plays on the output.
     void start(AudioOutput& output)
     {
-        AudioOutput::setShared(&output);
-        engine = ToneEngine::create(store);
+        engine = ToneEngine::create(output, store);
         engine->loadSettings();
         log.clear();
     }
@@ -27,7 +26,6 @@ protected:
     {
         engine->waitForCalls();
         engine.reset();
-        AudioOutput::setShared(nullptr);
     }
 
     // Stores the string, sets the busy flag and starts the worker, as a screen's call key does.
