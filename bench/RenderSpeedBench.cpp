@@ -32,9 +32,7 @@ void BM_RenderThirtyKeys(benchmark::State& state)
             engine->setSamplerate(44100);
             engine->setGain(0.4f);
             engine->setDtmfStep(0.07f);
-            engine->setDialString(u"004930123456789*#0049301234567");
-            engine->setIsTonePlaying(true);
-            engine->startDtmfTonePlayWithCall();
+            engine->startCall({ToneEngine::Call::Kind::Dtmf, u"004930123456789*#0049301234567", false, {}, {}});
             engine->waitForCalls();
             output.waitUntilSilent();
         }

@@ -40,14 +40,10 @@ void play(ToneEngine& engine, Sequence sequence)
     engine.setDtmfStep(0.07f);
     engine.setZvei1Step(0.04f);
     engine.setSelcallRepeatPause(0.6f);
-    engine.setIsTonePlaying(true);
-    if (sequence == Sequence::Dtmf) {
-        engine.setDialString(u"1234567890*#5555");
-        engine.startDtmfTonePlayWithCall();
-    } else {
-        engine.setSelcallCode(u"11100");
-        engine.startZveiTonePlayWithCall2();
-    }
+    if (sequence == Sequence::Dtmf)
+        engine.startCall({ToneEngine::Call::Kind::Dtmf, u"1234567890*#5555", false, {}, {}});
+    else
+        engine.startCall({ToneEngine::Call::Kind::Selcall, u"11100", true, {}, {}});
     engine.waitForCalls();
 }
 

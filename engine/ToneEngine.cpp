@@ -146,7 +146,7 @@ bool ToneEngine::startCall(Call call)
     // of a code sent twice. The worker is counted before this returns.
     if (isBusy() || isCallRunning())
         return false;
-    setIsTonePlaying(true);
+    voice_.setPlaying(true);
     Sequence sequence;
     if (call.kind == Call::Kind::Dtmf) {
         setDialString(std::move(call.keys));
@@ -198,38 +198,7 @@ CallCheck ToneEngine::expectedCall(const Sequence& sequence) const
     return CallCheck::selcall(SequencePlayer::asSent(sequence.standard, zvei1Step()), *keys_.zvei(), sequence.passes > 1);
 }
 
-void ToneEngine::startDtmfTonePlayWithCall()
-{
-    Log::line("DEBUG: startDtmfTonePlayWithCall");
-    startSequence(Sequence{});
-}
-
-void ToneEngine::startZveiTonePlayWithCall()
-{
-    startSequence(Sequence{Sequence::Kind::Selcall, 1, selcallStandard(), {}});
-}
-
-void ToneEngine::startZveiTonePlayWithCall2()
-{
-    startSequence(Sequence{Sequence::Kind::Selcall, 2, selcallStandard(), {}});
-}
-
 int64_t ToneEngine::dtmfCallFrames(const std::u16string& keys) const
 {
     return SequencePlayer::dtmfCallFrames(keys, dtmfStep());
-}
-
-void ToneEngine::startDtmfTonePlayWithCallThread()
-{
-    playSequence(Sequence{});
-}
-
-void ToneEngine::startZveiTonePlayWithCallThread(const SelcallStandard& standard)
-{
-    playSequence(Sequence{Sequence::Kind::Selcall, 1, standard, {}});
-}
-
-void ToneEngine::startZveiTonePlayWithCallThread2(const SelcallStandard& standard)
-{
-    playSequence(Sequence{Sequence::Kind::Selcall, 2, standard, {}});
 }

@@ -49,7 +49,6 @@ public:
     SettingsStore& settingsStore() const { return store_; }
     AudioOutput& output() const { return voice_.output(); }
     bool isBusy() const { return voice_.isPlaying(); }
-    void setIsTonePlaying(bool playing) { voice_.setPlaying(playing); }
     std::u16string dialString() const;
     void setDialString(std::u16string keys);
     std::u16string selcallCode() const;
@@ -106,18 +105,8 @@ public:
     // What a receiver should hear of the sequence as it goes out now.
     CallCheck expectedCall(const Sequence& sequence) const;
 
-    // The pieces of a call: the caller stores the string and sets the busy flag first; these
-    // return at once.
-    void startDtmfTonePlayWithCall();
     // How long a dial string sounds at the present step, from its first tone to its last.
     int64_t dtmfCallFrames(const std::u16string& keys) const;
-    void startZveiTonePlayWithCall();
-    void startZveiTonePlayWithCall2();
-
-    // The workers' bodies: each plays its sequence on the calling thread.
-    void startDtmfTonePlayWithCallThread();
-    void startZveiTonePlayWithCallThread(const SelcallStandard& standard);
-    void startZveiTonePlayWithCallThread2(const SelcallStandard& standard);
 
     // A written phone number as a dial string (see PhoneNumber::dialString).
     static std::u16string dialStringOf(std::u16string number);

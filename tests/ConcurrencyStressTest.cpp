@@ -110,21 +110,10 @@ TEST_F(EngineUnderStress, MainThreadWorkersAndAudioThreadTogether)
             engine->pressToneKey(random() % 2 ? 1750 : 2135);
             break;
         case 3:
-            if (!engine->isBusy()) {
-                engine->setDialString(u"12#5");
-                engine->setIsTonePlaying(true);
-                engine->startDtmfTonePlayWithCall();
-            }
+            engine->startCall({ToneEngine::Call::Kind::Dtmf, u"12#5", false, {}, {}});
             break;
         case 4:
-            if (!engine->isBusy()) {
-                engine->setSelcallCode(u"11223");
-                engine->setIsTonePlaying(true);
-                if (random() % 2)
-                    engine->startZveiTonePlayWithCall2();
-                else
-                    engine->startZveiTonePlayWithCall();
-            }
+            engine->startCall({ToneEngine::Call::Kind::Selcall, u"11223", random() % 2 == 0, {}, {}});
             break;
         case 5:
             engine->setSamplerate(random() % 2 ? 441 : 882);

@@ -145,17 +145,16 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"ZveiEmptyTwice", Kind::ZveiTwice, u"", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A call tone still held when a sequence starts is stopped on the frame of the first tone,
-// and the two crossfade.
-TEST_F(GatedSequenceTest, FirstStepStopsTheToneThatSoundsOnItsOwnFrame)
+// A call tone still held refuses a call: the key sounds on, alone, until it is released.
+TEST_F(GatedSequenceTest, HeldToneRefusesACall)
 {
     engine->pressToneKey(1750);
     sound.advanceTo(4410);
-    callDtmf(u"1");
+    EXPECT_FALSE(engine->startCall({ToneEngine::Call::Kind::Dtmf, u"1", false, {}, {}}));
+    engine->releaseKeyAt(8820);
     const std::vector<HeardTone> heard = this->heard();
-    EXPECT_EQ(frequencies(heard), (Tones{{1750}, {697, 1209}}));
-    EXPECT_EQ(gaps(heard), std::vector<int64_t>{0});
-    EXPECT_EQ(lengths(heard), (std::vector<int64_t>{4410 + kLead, kStep}));
+    EXPECT_EQ(frequencies(heard), (Tones{{1750}}));
+    EXPECT_FALSE(engine->isBusy());
 }
 
 TEST_F(GatedSequenceTest, StepChangesApplyFromTheNextStep)

@@ -67,9 +67,13 @@ TEST_F(ToneControlTest, EitherStopEndsEitherTone)
     }
 }
 
+// A key pressed with nowhere to play is busy but silent; its release frees the engine.
 TEST_F(ToneControlTest, StopsWithoutAToneOnlyClearTheFlag)
 {
-    engine->setIsTonePlaying(true);
+    output.setAvailable(false);
+    engine->pressKey(697, 1209);
+    engine->waitForCalls();
+    EXPECT_TRUE(engine->isBusy());
     engine->releaseKey();
     engine->releaseKey();
     EXPECT_FALSE(engine->isBusy());

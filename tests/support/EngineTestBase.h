@@ -28,21 +28,14 @@ protected:
         engine.reset();
     }
 
-    // Stores the string, sets the busy flag and starts the worker, as a screen's call key does.
+    // A call as a screen's call key starts it; the engine must be free.
     void callDtmf(const std::u16string& keys)
     {
-        engine->setDialString(keys);
-        engine->setIsTonePlaying(true);
-        engine->startDtmfTonePlayWithCall();
+        ASSERT_TRUE(engine->startCall({ToneEngine::Call::Kind::Dtmf, keys, false, {}, {}}));
     }
     void callZvei(const std::u16string& code, bool twice)
     {
-        engine->setSelcallCode(code);
-        engine->setIsTonePlaying(true);
-        if (twice)
-            engine->startZveiTonePlayWithCall2();
-        else
-            engine->startZveiTonePlayWithCall();
+        ASSERT_TRUE(engine->startCall({ToneEngine::Call::Kind::Selcall, code, twice, {}, {}}));
     }
 
     LogCapture log;
