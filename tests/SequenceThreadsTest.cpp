@@ -3,7 +3,6 @@
 
 #include "EngineFixture.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
