@@ -97,6 +97,8 @@ const Option kOptions[] = {
      "a broker away is connected to again, and its events wait",
      [](OptionParse& p, const std::string& text) {
          p.options.mqtt = MqttPublisher::parse(text, p.error);
+         if (!p.options.mqtt)
+             p.error = "--mqtt " + p.error;
          return p.options.mqtt.has_value();
      }},
     {"--device", nullptr, "NAME",

@@ -58,7 +58,7 @@ std::optional<MqttPublisher::Address> MqttPublisher::parse(const std::string& te
     const std::optional<int> number = portOf(port);
     const bool topic = rest.size() > 1 && rest.front() == '/' && rest.find_first_of("+#") == std::string::npos;
     if (address.host.empty() || !number || !topic) {
-        error = "--mqtt needs HOST[:PORT]/TOPIC, a topic without + or #, such as 127.0.0.1:1883/sonaro/calls, not '"
+        error = "needs HOST[:PORT]/TOPIC, a topic without + or #, such as 127.0.0.1:1883/sonaro/calls, not '"
             + Log::escaped(text) + "'";
         return std::nullopt;
     }

@@ -281,8 +281,14 @@ std::shared_ptr<MqttPublisher> ListenScreen::startPublisher()
         return nullptr;
     std::string error;
     const std::optional<MqttPublisher::Address> address = MqttPublisher::parse(settings_.mqtt, error);
-    auto publisher = address ? std::make_shared<MqttPublisher>(*address) : nullptr;
-    if (!publisher || !publisher->start(error)) {
+    if (!address) {
+        say(tr("Listening, but not telling MQTT: the MQTT field needs the broker's host, its port if not 1883, "
+               "and a topic without + or #, as in 127.0.0.1:1883/sonaro/calls"),
+            true);
+        return nullptr;
+    }
+    auto publisher = std::make_shared<MqttPublisher>(*address);
+    if (!publisher->start(error)) {
         say(tr("Listening, but not telling MQTT: %1").arg(QString::fromStdString(error)), true);
         return nullptr;
     }

@@ -34,7 +34,7 @@ TEST(MqttAddress, FormsAndWhatIsRefused)
         const std::optional<MqttPublisher::Address> address = MqttPublisher::parse(c.text, error);
         if (!c.host) {
             EXPECT_FALSE(address) << c.text;
-            EXPECT_EQ(error, std::string("--mqtt needs HOST[:PORT]/TOPIC, a topic without + or #, such as "
+            EXPECT_EQ(error, std::string("needs HOST[:PORT]/TOPIC, a topic without + or #, such as "
                                          "127.0.0.1:1883/sonaro/calls, not '") + c.text + "'");
             continue;
         }

@@ -150,6 +150,24 @@ void ListenScreenTest::anInputThatCannotBeOpenedIsSaid()
     QVERIFY(!screen.isListening());
 }
 
+// A broker address that is none is said in the window's words, naming its field rather than an
+// option of the command line, and listening goes on without the broker.
+void ListenScreenTest::aWrongBrokerAddressNamesTheField()
+{
+    QTemporaryDir folder;
+    hearFromFile(folder.filePath(QStringLiteral("channel.raw")), threeCalls());
+    harness().store().setStringValue(ListenSettings::kMqttKey, "127.0.0.1:99999/sonaro/calls");
+    ListenScreen screen(harness().engine());
+    screen.setLogFile(folder.filePath(QStringLiteral("calls.jsonl")));
+    screen.show();
+    ScreenHarness::tap(ScreenHarness::button(&screen, "listenButton"));
+    QVERIFY(screen.isListening());
+    QVERIFY2(screen.status().startsWith(QStringLiteral("Listening, but not telling MQTT: the MQTT field needs")), qPrintable(screen.status()));
+    QVERIFY(!screen.status().contains(QStringLiteral("--")));
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(screen.calls().size()), 3, 15000);
+    ScreenHarness::tap(ScreenHarness::button(&screen, "listenButton"));
+}
+
 // What is ticked is stored at once, in the table's order; the stored input is kept, also before
 // the inputs have been listed, and shown as not found when it is not there.
 void ListenScreenTest::choicesAreStored()

@@ -11,6 +11,7 @@ private slots:
     void hearsCallsNewestFirstWithTheirNames();
     void readsTheLogBackAndExportsIt();
     void anInputThatCannotBeOpenedIsSaid();
+    void aWrongBrokerAddressNamesTheField();
     void choicesAreStored();
     void aFingerTicksAStandardAnywhereOnItsRow();
 };
