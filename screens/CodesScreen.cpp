@@ -48,12 +48,23 @@ CodesScreen::CodesScreen(ToneEngine& engine, QWidget* parent)
     connect(ui->renameButton, &QAbstractButton::clicked, this, &CodesScreen::renameSelected);
     connect(ui->deleteButton, &QAbstractButton::clicked, this, &CodesScreen::deleteSelected);
     connect(ui->editButton, &QAbstractButton::toggled, this, [this](bool editing) {
-        ui->renameButton->setEnabled(editing);
-        ui->deleteButton->setEnabled(editing);
+        showEditing();
         say(editing ? tr("Tap a code to rename or delete it.") : QString());
     });
-    ui->renameButton->setEnabled(false);
-    ui->deleteButton->setEnabled(false);
+    connect(ui->codeList, &QListWidget::currentItemChanged, this, &CodesScreen::showEditing);
+    showEditing();
+}
+
+// Rename and Delete act on the code tapped while editing; with no code saved there is nothing to edit.
+void CodesScreen::showEditing()
+{
+    const bool any = ui->codeList->count() > 0;
+    if (!any && ui->editButton->isChecked())
+        ui->editButton->setChecked(false);
+    ui->editButton->setEnabled(any);
+    const bool chosen = ui->editButton->isChecked() && !selectedName().isEmpty();
+    ui->renameButton->setEnabled(chosen);
+    ui->deleteButton->setEnabled(chosen);
 }
 
 // A job under way finishes first; what it would show is dropped with the screen.
@@ -140,6 +151,7 @@ void CodesScreen::showOutcome(const FileOutcome& outcome)
         if (code.name == selected)
             ui->codeList->setCurrentItem(item);
     }
+    showEditing();
     if (!outcome.problems.isEmpty())
         say(outcome.problems.join(QLatin1Char('\n')), true);
     else if (!outcome.said.isEmpty())

@@ -73,6 +73,7 @@ private:
     QString askName(const QString& title, const QString& proposal);
     void say(const QString& text, bool failed = false);
     QString selectedName() const;
+    void showEditing();
 
     std::unique_ptr<Ui::CodesScreen> ui;
     QString path_;

@@ -19,6 +19,7 @@
 #include "WindowLife.h"
 #include "SelcallScreen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -170,6 +171,27 @@ void OnTheAirTest::editModeTapOnlyPicks()
     screen->renameSelected();
     QVERIFY(settled(*screen));
     QCOMPARE(screen->codes().front().name, QStringLiteral("Büro"));
+}
+
+// Edit is offered only with codes saved, and Rename and Delete only for a code tapped while editing.
+void OnTheAirTest::editNeedsACodeToActOn()
+{
+    auto screen = codesScreen(folder.filePath(QStringLiteral("codes.json")));
+    QVERIFY(settled(*screen));
+    QAbstractButton* edit = ScreenHarness::button(screen.get(), "editButton");
+    QAbstractButton* rename = ScreenHarness::button(screen.get(), "renameButton");
+    QAbstractButton* remove = ScreenHarness::button(screen.get(), "deleteButton");
+    QVERIFY(!edit->isEnabled() && !rename->isEnabled() && !remove->isEnabled());
+    QVERIFY(screen->saveCode({QStringLiteral("Office"), SavedCode::Kind::Dtmf, QStringLiteral("05"), {}, false}));
+    QVERIFY(settled(*screen));
+    QVERIFY(edit->isEnabled());
+    ScreenHarness::tap(edit);
+    QVERIFY(edit->isChecked());
+    QVERIFY(!rename->isEnabled() && !remove->isEnabled());
+    tapItem(screen->findChild<QListWidget*>(QStringLiteral("codeList")), 0);
+    QVERIFY(rename->isEnabled() && remove->isEnabled());
+    ScreenHarness::tap(edit);
+    QVERIFY(!rename->isEnabled() && !remove->isEnabled());
 }
 
 void OnTheAirTest::savedCodeWaitsWhileBusy()

@@ -15,6 +15,7 @@ private slots:
     void toneLengthFollowsTheSettingsStep();
     void tapCallsASavedCodeInItsOwnStandard();
     void editModeTapOnlyPicks();
+    void editNeedsACodeToActOn();
     void savedCodeWaitsWhileBusy();
     void panelsSaveTheirCodesUnderAName();
     void damagedCodesFileIsReported();
