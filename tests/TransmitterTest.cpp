@@ -308,9 +308,11 @@ TEST_F(RadioFaultTest, RefusedKeyingSendsNothing)
     change([](FakeLine::Radio& r) { r.refuses = true; });
     connect();
     callZvei(u"12345", false);
+    engine->waitForCalls(); // each keying refused in turn
     callDtmf(u"123");
+    engine->waitForCalls();
     engine->pressKey(697, 1209);
-    engine->waitForCalls(); // the keying, refused
+    engine->waitForCalls();
     engine->releaseKey();
     EXPECT_TRUE(heard().empty());
     EXPECT_FALSE(engine->isBusy());
