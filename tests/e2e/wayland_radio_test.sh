@@ -36,6 +36,9 @@ start_weston 800 900 1 desktop-shell.so "$work/weston.log"
 QT_QPA_PLATFORM=wayland start_wayland_window "$sonaro" "$work/sonaro.log"
 sleep 1 # the radio connects in the background
 xdotool windowfocus --sync "$window" # Weston's window has the X keyboard; Weston gives it to the dialer
+# The dialer has the keyboard once it is active, which its settings' loading says: on a busy machine
+# that can come after the second above.
+for _ in $(seq 200); do grep -q '^DEBUG: samplerate:' "$work/sonaro.log" && break; sleep 0.05; done
 
 # --- A held key, and another program opens and takes the keyboard.
 pressed=$(now_ms)
