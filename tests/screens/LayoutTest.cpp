@@ -71,6 +71,19 @@ void place(QWidget& window)
         .arg(window.width()).arg(window.height()).arg(window.x()).arg(window.y()).arg(screen.width()).arg(screen.height())));
 }
 
+// The audit's findings once the layout has settled. A screen just shown lays itself out over a few
+// rounds of events, which a busy machine may not run within a fixed wait; a finding that stays two
+// seconds is a real one.
+QStringList settledFindings(QWidget* window)
+{
+    QStringList findings;
+    (void)QTest::qWaitFor([&] { // on time out, the findings that stayed are the answer
+        findings = LayoutAudit::findings(window);
+        return findings.isEmpty();
+    }, 2000);
+    return findings;
+}
+
 // Every finding on a line of its own: a failure's message is cut short.
 void report(const QStringList& findings)
 {
@@ -203,9 +216,9 @@ void LayoutTest::screens()
     QStringList out;
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
-        QTest::qWait(20);
+        const QStringList findings = settledFindings(&window);
         keepPicture(&window, QString::number(i));
-        out += prefixed(tabs->tabText(i), LayoutAudit::findings(&window));
+        out += prefixed(tabs->tabText(i), findings);
     }
     report(out);
 }
